@@ -117,6 +117,14 @@ TEST(Colour, AdjustmentsByHand) {
     EXPECT_EQ(Colours(h), (std::vector<ColorRef>{RGBColor(50, 200, 100), RGBColor(90, 90, 90)}));
     ASSERT_EQ(L_ChangeBitmapHue(&h, -1200), SUCCESS);
     EXPECT_EQ(L_GetPixelColor(&h, 0, 0), RGBColor(200, 100, 50));
+    // Middle channels landing on an exact half round up: hue 220° + 30° puts red at
+    // 3 · 1/6 = 0.5 → 1; 240° + 137° puts green at 30 · 0.2833… = 8.5 → 9.
+    BitmapHandle ties = Row({RGBColor(0, 1, 3)});
+    ASSERT_EQ(L_ChangeBitmapHue(&ties, 300), SUCCESS);
+    EXPECT_EQ(L_GetPixelColor(&ties, 0, 0), RGBColor(1, 0, 3));
+    ties = Row({RGBColor(0, 0, 30)});
+    ASSERT_EQ(L_ChangeBitmapHue(&ties, 1370), SUCCESS);
+    EXPECT_EQ(L_GetPixelColor(&ties, 0, 0), RGBColor(30, 9, 0));
 }
 
 TEST(Colour, HalfToneIsOneBitWithTheBrightnessAsCoverage) {

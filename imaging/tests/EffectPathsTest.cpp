@@ -114,6 +114,45 @@ TEST(EffectPaths, TableLookupsMatchTheFormulaOnEveryByte) {
     }
 }
 
+// The hand-written AVX-512 VBMI loops against the portable loops they stand in for: every
+// 24-bit colour once (rows of 4100 pixels: whole blocks of 64 and a tail), and a photograph at
+// 32 bits, whose alpha must come through.
+TEST(EffectPaths, VbmiLoopsMatchThePortableLoopsOnEveryColour) {
+    if (!kivo::effects::UseVbmi()) GTEST_SKIP() << "no AVX-512 VBMI on this processor";
+    const PointCase cases[] = {
+        {"invert", [](BitmapHandle* h) { return L_InvertBitmap(h); }},
+        {"posterize 5", [](BitmapHandle* h) { return L_PosterizeBitmap(h, 5); }},
+        {"hue +0.1", [](BitmapHandle* h) { return L_ChangeBitmapHue(h, 1); }},
+        {"hue +30", [](BitmapHandle* h) { return L_ChangeBitmapHue(h, 300); }},
+        {"hue -223", [](BitmapHandle* h) { return L_ChangeBitmapHue(h, -2230); }},
+        {"hue +359.9", [](BitmapHandle* h) { return L_ChangeBitmapHue(h, 3599); }},
+        {"saturation -100 %", [](BitmapHandle* h) { return L_ChangeBitmapSaturation(h, -1000); }},
+        {"saturation -45 %", [](BitmapHandle* h) { return L_ChangeBitmapSaturation(h, -450); }},
+        {"saturation +50 %", [](BitmapHandle* h) { return L_ChangeBitmapSaturation(h, 500); }},
+        {"saturation +100 %", [](BitmapHandle* h) { return L_ChangeBitmapSaturation(h, 1000); }},
+    };
+    BitmapHandle every;
+    ASSERT_EQ(every.Allocate(4100, 4093, 24), SUCCESS);
+    for (int y = 0; y < every.Height; ++y)
+        for (int x = 0; x < every.Width; ++x) {
+            const uint32_t c = (uint32_t(y) * uint32_t(every.Width) + uint32_t(x)) & 0xFFFFFF;
+            std::memcpy(every.Row(y) + 3 * x, &c, 3);
+        }
+    const BitmapHandle pictures[] = {every, kivo::test::MakePhotoFixtureAtDepth(131, 97, 32, 4)};
+    for (const BitmapHandle& original : pictures) {
+        for (const PointCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(original.BitsPerPixel));
+            BitmapHandle vbmi = original, portable = original;
+            ASSERT_EQ(c.Apply(&vbmi), SUCCESS);
+            kivo::effects::AllowVbmi(false);
+            const int status = c.Apply(&portable);
+            kivo::effects::AllowVbmi(true);
+            ASSERT_EQ(status, SUCCESS);
+            EXPECT_TRUE(SamePixels(vbmi, portable));
+        }
+    }
+}
+
 // The blurs' definition written plainly: each channel byte convolved along the row with the
 // fixed-point weights (edge pixels repeated), rounded to a byte, then the same down the columns.
 BitmapHandle PlainConvolution(const BitmapHandle& src, const std::vector<int>& weights) {

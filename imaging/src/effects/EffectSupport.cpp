@@ -1,16 +1,14 @@
 #include "effects/EffectSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "core/ParallelRows.h"
 #include "core/PixelRows.h"
+#include "effects/Vbmi.h"
 #include "kivo/imaging/ColorRes.h"
 
 namespace kivo::effects {
@@ -126,6 +124,23 @@ int RunFilter(BitmapHandle* h, const Kernel& kernel) {
     });
 }
 
+namespace {
+std::atomic<bool> vbmiAllowed{true};
+}  // namespace
+
+bool UseVbmi() {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has && vbmiAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void AllowVbmi(bool allowed) { vbmiAllowed.store(allowed, std::memory_order_relaxed); }
+
 bool CanWorkInPlace(const BitmapHandle& h) {
     return !h.Region && h.BitsPerPixel >= 24 && L_GetStatusCallBack() == nullptr;
 }
@@ -133,30 +148,17 @@ bool CanWorkInPlace(const BitmapHandle& h) {
 namespace {
 
 #if defined(__x86_64__)
-// A table of 256 bytes looked up 64 bytes at a time: two 128-byte permutes and a blend by the
-// top bit of each byte. With keepAlpha every fourth byte (alpha of B, G, R, A pixels) stays.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t LookUpBytesVbmi(
-    const uint8_t* s, uint8_t* d, const uint8_t* lut, size_t len, bool keepAlpha) {
-    const __m512i t0 = _mm512_loadu_si512(lut), t1 = _mm512_loadu_si512(lut + 64);
-    const __m512i t2 = _mm512_loadu_si512(lut + 128), t3 = _mm512_loadu_si512(lut + 192);
+// With keepAlpha every fourth byte (alpha of B, G, R, A pixels) stays.
+KIVO_VBMI size_t LookUpBytesVbmi(const uint8_t* s, uint8_t* d, const uint8_t* lut, size_t len,
+                                 bool keepAlpha) {
+    const vbmi::Table256 table = vbmi::LoadTable(lut);
     const __mmask64 alpha = keepAlpha ? 0x8888888888888888ull : 0;
     size_t i = 0;
     for (; i + 64 <= len; i += 64) {
         const __m512i v = _mm512_loadu_si512(s + i);
-        const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
-        const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
-        __m512i r = _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
-        r = _mm512_mask_blend_epi8(alpha, r, v);
-        _mm512_storeu_si512(d + i, r);
+        _mm512_storeu_si512(d + i, _mm512_mask_blend_epi8(alpha, vbmi::LookUp(table, v), v));
     }
     return i;
-}
-
-bool HasVbmi() {
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return has;
 }
 #endif
 
@@ -165,7 +167,7 @@ void LookUpBytes(const uint8_t* s, uint8_t* d, const std::array<uint8_t, 256>& l
                  bool keepAlpha) {
     size_t i = 0;
 #if defined(__x86_64__)
-    if (HasVbmi()) i = LookUpBytesVbmi(s, d, lut.data(), len, keepAlpha);
+    if (UseVbmi()) i = LookUpBytesVbmi(s, d, lut.data(), len, keepAlpha);
 #endif
     for (; i < len; ++i) d[i] = keepAlpha && i % 4 == 3 ? s[i] : lut[s[i]];
 }

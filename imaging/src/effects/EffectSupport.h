@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <new>
@@ -64,6 +65,11 @@ int RunFilter(BitmapHandle* h, const Kernel& kernel);
 // abort halfway (a point operation has nothing else that can fail once it has started).
 bool CanWorkInPlace(const BitmapHandle& h);
 
+// True when the hand-written AVX-512 VBMI loops may run: the machine has them and they have not
+// been switched off with AllowVbmi(false) (tests compare them with their portable twins).
+bool UseVbmi();
+void AllowVbmi(bool allowed);
+
 // One lookup table per channel, indexed by the old value.
 struct ChannelLuts {
     std::array<uint8_t, 256> B, G, R;
@@ -79,42 +85,55 @@ ChannelLuts LutsOf(Fn fn) {
 // (32 bits keeps alpha).
 int ApplyLuts(BitmapHandle* h, const ChannelLuts& luts);
 
-// Applies fn(b, g, r) (references, changed in place) to every colour: the palette of a 1/4/8-bit
-// bitmap without a region, else each pixel.
-template <class Fn>
-int ApplyColourFn(BitmapHandle* h, Fn fn) {
+// Applies row(pixels, width, channels) to every colour, changing B, G, R(, A) pixels where they
+// are (channels 3 or 4; a 4-channel row keeps its fourth byte): the palette of a 1/4/8-bit bitmap
+// without a region as one 4-channel row, else each row of pixels. A kernel that only ever sees
+// one pointer vectorises in place without alias checks; when the result is built aside, each row
+// is copied first and changed in the copy.
+template <class RowFn>
+int ApplyColourRows(BitmapHandle* h, RowFn row) {
+    static_assert(sizeof(RgbQuad) == 4);
     if (h->BitsPerPixel <= 8 && !h->Region) {
-        for (RgbQuad& q : h->Palette) fn(q.Blue, q.Green, q.Red);
+        row(reinterpret_cast<uint8_t*>(h->Palette.data()), int(h->Palette.size()), 4);
         return SUCCESS;
     }
-    // Each pixel is read before it is written, so the same loop serves in place.
-    auto row = [&fn](const uint8_t* s, uint8_t* d, int width, auto channels) {
-        constexpr int n = decltype(channels)::value;
-        for (int x = 0; x < width; ++x, s += n, d += n) {
-            uint8_t b = s[0], g = s[1], r = s[2];
-            fn(b, g, r);
-            d[0] = b;
-            d[1] = g;
-            d[2] = r;
-            if constexpr (n == 4) d[3] = s[3];
-        }
-    };
-    auto rows = [&](const BitmapHandle& src, BitmapHandle& dst, int first, int end) {
-        for (int y = first; y < end; ++y) {
-            if (src.BitsPerPixel == 24)
-                row(src.Row(y), dst.Row(y), src.Width, std::integral_constant<int, 3>());
-            else
-                row(src.Row(y), dst.Row(y), src.Width, std::integral_constant<int, 4>());
-        }
-    };
     if (CanWorkInPlace(*h)) {
-        ParallelRows(h->Height, [&](int first, int end) { rows(*h, *h, first, end); });
+        const int n = Channels(*h);
+        ParallelRows(h->Height, [&](int first, int end) {
+            for (int y = first; y < end; ++y) row(h->Row(y), h->Width, n);
+        });
         return SUCCESS;
     }
     return RunFilter(h, [&](const BitmapHandle& src, BitmapHandle& dst) {
         Progress progress(src.Height);
-        return ForRows(src.Height, progress, 0,
-                       [&](int first, int end) { rows(src, dst, first, end); });
+        const int n = Channels(src);
+        return ForRows(src.Height, progress, 0, [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                std::memcpy(dst.Row(y), src.Row(y), size_t(src.Width) * size_t(n));
+                row(dst.Row(y), src.Width, n);
+            }
+        });
+    });
+}
+
+// Applies fn(b, g, r) (references, changed in place) to every colour, as ApplyColourRows does.
+template <class Fn>
+int ApplyColourFn(BitmapHandle* h, Fn fn) {
+    auto pixels = [&fn](uint8_t* p, int width, auto channels) {
+        constexpr int n = decltype(channels)::value;
+        for (int x = 0; x < width; ++x, p += n) {
+            uint8_t b = p[0], g = p[1], r = p[2];
+            fn(b, g, r);
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    };
+    return ApplyColourRows(h, [&](uint8_t* p, int width, int channels) {
+        if (channels == 3)
+            pixels(p, width, std::integral_constant<int, 3>());
+        else
+            pixels(p, width, std::integral_constant<int, 4>());
     });
 }
 
