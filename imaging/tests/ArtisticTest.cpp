@@ -81,4 +81,40 @@ TEST(Artistic, EmbossIsMidGreyOnFlatAreasAndLitFromItsDirection) {
     EXPECT_EQ(L_GetPixelColor(&shallow, 4, 3), RGBColor(158, 158, 158));
 }
 
+// The emboss written plainly, every neighbour's coordinates clamped to the picture, against
+// the row-wise one on a photograph: every direction, at 24 bits and at 32 (alpha kept).
+TEST(Artistic, EmbossMatchesItsDefinitionAtTheEdgesAndInEveryDirection) {
+    static constexpr int Dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    static constexpr int Dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    for (int bpp : {24, 32}) {
+        const BitmapHandle original = kivo::test::MakePhotoFixtureAtDepth(70, 9, bpp, 6);
+        const int n = bpp / 8, w = original.Width, h = original.Height;
+        auto luma = [&](int x, int y) {
+            const uint8_t* p = original.Row(std::clamp(y, 0, h - 1)) + std::clamp(x, 0, w - 1) * n;
+            return (p[2] * 299 + p[1] * 587 + p[0] * 114 + 500) / 1000;
+        };
+        for (int direction = 0; direction < 8; ++direction)
+            for (int depth : {1000, 337}) {
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bits, direction " << direction << ", depth " << depth);
+                BitmapHandle b = original;
+                ASSERT_EQ(L_EmbossBitmap(&b, direction, depth), SUCCESS);
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        int diff = 0;
+                        for (int k = 0; k < 3; ++k) {
+                            const int dir = (direction + 7 + k) % 8;
+                            diff += luma(x + Dx[dir], y + Dy[dir]) - luma(x - Dx[dir], y - Dy[dir]);
+                        }
+                        const int v = std::clamp(128 + diff * depth / 1000, 0, 255);
+                        const uint8_t* p = b.Row(y) + x * n;
+                        wrong += p[0] != v || p[1] != v || p[2] != v;
+                        if (n == 4) wrong += p[3] != original.Row(y)[x * n + 3];
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+    }
+}
+
 }  // namespace

@@ -247,6 +247,29 @@ std::array<uint8_t, 4> StoredColour(const BitmapHandle& h, ColorRef colour) {
 
 namespace {
 
+// Unsigned, so the division by 1000 becomes a multiplication the vectoriser handles. Cloned for
+// AVX2, whose shuffles gather the interleaved channels; the arithmetic is the same integer sum
+// on every path.
+template <int N>
+inline void LumaRowOf(const uint8_t* __restrict s, uint8_t* __restrict d, int width) {
+    for (int x = 0; x < width; ++x) {
+        const unsigned b = s[N * x], g = s[N * x + 1], r = s[N * x + 2];
+        d[x] = uint8_t((r * 299u + g * 587u + b * 114u + 500u) / 1000u);
+    }
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void LumaRow(const uint8_t* s, uint8_t* d,
+                                                               int width, int channels) {
+    if (channels == 3)
+        LumaRowOf<3>(s, d, width);
+    else
+        LumaRowOf<4>(s, d, width);
+}
+
+namespace {
+
 // The inner loops of the separable convolution, over `len` interleaved channel bytes. The
 // weights are symmetric, so the two taps at the same distance are added first (at most 510, in
 // 16 bits) and multiplied once. The loops are cloned for AVX2, picked at load time on machines

@@ -141,6 +141,9 @@ inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 // Rec. 601 luma, rounded: the grey the library uses everywhere.
 inline int Luma(int b, int g, int r) { return (r * 299 + g * 587 + b * 114 + 500) / 1000; }
 
+// Luma() of a row of B, G, R(, A) pixels (channels 3 or 4) into one byte per pixel.
+void LumaRow(const uint8_t* s, uint8_t* d, int width, int channels);
+
 // The stored bytes of a colour at a bitmap's depth: the nearest palette index at 1/4/8 bits
 // (in byte 0), x1555 at 16, B, G, R at 24 and B, G, R, 255 at 32.
 std::array<uint8_t, 4> StoredColour(const BitmapHandle& h, ColorRef colour);

@@ -9,31 +9,6 @@ extern const EffectInfo GrayScaleEffect = {
     "GrayScale", "colour", GrayScaleParams,
     [](BitmapHandle* h, const std::vector<int>& a) { return L_GrayScaleBitmap(h, a[0]); }};
 
-namespace {
-
-// Luma (as Luma() rounds it) of a row of B, G, R(, A) pixels; unsigned, so the division by 1000
-// becomes a multiplication the vectoriser handles. Cloned for AVX2, whose shuffles gather the
-// interleaved channels; the arithmetic is the same integer sum on every path.
-template <int N>
-inline void LumaRow(const uint8_t* __restrict s, uint8_t* __restrict d, int width) {
-    for (int x = 0; x < width; ++x) {
-        const unsigned b = s[N * x], g = s[N * x + 1], r = s[N * x + 2];
-        d[x] = uint8_t((r * 299u + g * 587u + b * 114u + 500u) / 1000u);
-    }
-}
-
-__attribute__((target_clones("avx2", "default"))) void LumaRow3(const uint8_t* s, uint8_t* d,
-                                                                 int width) {
-    LumaRow<3>(s, d, width);
-}
-
-__attribute__((target_clones("avx2", "default"))) void LumaRow4(const uint8_t* s, uint8_t* d,
-                                                                 int width) {
-    LumaRow<4>(s, d, width);
-}
-
-}  // namespace
-
 }  // namespace kivo::effects
 
 int L_GrayScaleBitmap(BitmapHandle* h, int bitsPerPixel) {
@@ -64,10 +39,7 @@ int L_GrayScaleBitmap(BitmapHandle* h, int bitsPerPixel) {
                     s = bgr.data();
                 }
                 uint8_t* d = out.Row(y);
-                if (n == 3)
-                    LumaRow3(s, d, h->Width);
-                else
-                    LumaRow4(s, d, h->Width);
+                LumaRow(s, d, h->Width, n);
             }
         });
         if (status != SUCCESS) return status;
