@@ -1,7 +1,8 @@
 // The fast paths of the effects against what they stand for: point operations changed in place
 // (no status callback) against the same operations built aside (a callback installed), and the
 // banded, paired and running-sum convolution of the blurs against a plain fixed-point
-// convolution written out here, on pictures tall enough to be split over threads and chunks.
+// convolution written out here, on pictures tall enough to be split over threads and chunks;
+// the hand-written SIMD loops against the portable loops they stand in for.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/Blur.h"
 #include "kivo/imaging/Colour.h"
+#include "kivo/imaging/Geometry.h"
 #include "support/PhotoFixture.h"
 
 namespace {
@@ -144,11 +146,35 @@ TEST(EffectPaths, VbmiLoopsMatchThePortableLoopsOnEveryColour) {
             SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(original.BitsPerPixel));
             BitmapHandle vbmi = original, portable = original;
             ASSERT_EQ(c.Apply(&vbmi), SUCCESS);
-            kivo::effects::AllowVbmi(false);
+            kivo::effects::AllowHandSimd(false);
             const int status = c.Apply(&portable);
-            kivo::effects::AllowVbmi(true);
+            kivo::effects::AllowHandSimd(true);
             ASSERT_EQ(status, SUCCESS);
             EXPECT_TRUE(SamePixels(vbmi, portable));
+        }
+    }
+}
+
+// The resize's AVX2 passes against its plain loops: shrinking and growing by both filtered
+// methods (odd and even tap counts), at 24 and 32 bits, with widths that end mid-vector.
+TEST(EffectPaths, HandWrittenResizeMatchesThePlainLoops) {
+    if (!kivo::effects::UseAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    struct Case {
+        int Width, Height, Method;
+    } cases[] = {{61, 37, SIZE_BICUBIC}, {61, 37, SIZE_RESAMPLE}, {7, 150, SIZE_BICUBIC},
+                 {333, 241, SIZE_BICUBIC}, {333, 241, SIZE_RESAMPLE}, {1, 1, SIZE_BICUBIC}};
+    for (int bpp : {24, 32}) {
+        const BitmapHandle original = kivo::test::MakePhotoFixtureAtDepth(131, 97, bpp, 5);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " method " +
+                         std::to_string(c.Method) + " at " + std::to_string(bpp));
+            BitmapHandle simd = original, plain = original;
+            ASSERT_EQ(L_SizeBitmap(&simd, c.Width, c.Height, c.Method), SUCCESS);
+            kivo::effects::AllowHandSimd(false);
+            const int status = L_SizeBitmap(&plain, c.Width, c.Height, c.Method);
+            kivo::effects::AllowHandSimd(true);
+            ASSERT_EQ(status, SUCCESS);
+            EXPECT_TRUE(SamePixels(simd, plain));
         }
     }
 }

@@ -259,15 +259,16 @@ TEST(Geometry, FavourBlackKeepsAThinDarkLine) {
 // fixed point with a rounded intermediate row, so a couple of levels apart at most.
 TEST(Geometry, BicubicAndBilinearMatchImageMagick) {
     kivo::test::TempDir dir;
-    const BitmapHandle original = MakePhotoFixture(64, 48);
+    // Tall enough that the new rows are split into bands over threads and chunks.
+    const BitmapHandle original = MakePhotoFixture(64, 300);
     kivo::test::WritePnm(original, dir / "in.ppm");
     struct Case {
         int Method, Width, Height;
         const char* Filter;
     } cases[] = {
-        {SIZE_BICUBIC, 29, 17, "Catrom"},
-        {SIZE_BICUBIC, 150, 101, "Catrom"},
-        {SIZE_RESAMPLE, 130, 97, "Triangle"},
+        {SIZE_BICUBIC, 29, 170, "Catrom"},
+        {SIZE_BICUBIC, 150, 701, "Catrom"},
+        {SIZE_RESAMPLE, 130, 607, "Triangle"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Filter + std::to_string(c.Width));

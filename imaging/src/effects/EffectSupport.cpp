@@ -125,7 +125,7 @@ int RunFilter(BitmapHandle* h, const Kernel& kernel) {
 }
 
 namespace {
-std::atomic<bool> vbmiAllowed{true};
+std::atomic<bool> handSimdAllowed{true};
 }  // namespace
 
 bool UseVbmi() {
@@ -133,13 +133,22 @@ bool UseVbmi() {
     static const bool has = __builtin_cpu_supports("avx512f") &&
                             __builtin_cpu_supports("avx512bw") &&
                             __builtin_cpu_supports("avx512vbmi");
-    return has && vbmiAllowed.load(std::memory_order_relaxed);
+    return has && handSimdAllowed.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
 }
 
-void AllowVbmi(bool allowed) { vbmiAllowed.store(allowed, std::memory_order_relaxed); }
+bool UseAvx2() {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && handSimdAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void AllowHandSimd(bool allowed) { handSimdAllowed.store(allowed, std::memory_order_relaxed); }
 
 bool CanWorkInPlace(const BitmapHandle& h) {
     return !h.Region && h.BitsPerPixel >= 24 && L_GetStatusCallBack() == nullptr;

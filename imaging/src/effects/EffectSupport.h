@@ -65,10 +65,12 @@ int RunFilter(BitmapHandle* h, const Kernel& kernel);
 // abort halfway (a point operation has nothing else that can fail once it has started).
 bool CanWorkInPlace(const BitmapHandle& h);
 
-// True when the hand-written AVX-512 VBMI loops may run: the machine has them and they have not
-// been switched off with AllowVbmi(false) (tests compare them with their portable twins).
+// True when the hand-written AVX-512 VBMI (or AVX2) loops may run: the machine has the
+// instructions and the hand-written loops have not been switched off with AllowHandSimd(false)
+// (tests compare them with their portable twins).
 bool UseVbmi();
-void AllowVbmi(bool allowed);
+bool UseAvx2();
+void AllowHandSimd(bool allowed);
 
 // One lookup table per channel, indexed by the old value.
 struct ChannelLuts {

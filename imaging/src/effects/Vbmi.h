@@ -7,16 +7,7 @@
 
 #if defined(__x86_64__)
 
-// GCC 12 warns about the deliberately undefined start values inside the intrinsics themselves
-// once they are inlined; the warning is about the header, not about the callers.
-#if defined(__clang__)
-#include <immintrin.h>
-#else
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
+#include "effects/Simd.h"
 
 #include <array>
 #include <cstdint>

@@ -1,13 +1,15 @@
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "core/HugePages.h"
 #include "core/ParallelRows.h"
 #include "core/PixelRows.h"
 #include "effects/EffectSupport.h"
+#include "effects/geometry/SizeAvx2.h"
 #include "kivo/imaging/Geometry.h"
 
 namespace kivo::effects {
@@ -269,47 +271,101 @@ void FilterRowN(const uint8_t* pad, const DenseTaps& t, uint8_t* out, int width)
     }
 }
 
+// Scalar twin of BlendRowsAvx2: one row down through `count` weighted rows.
+void BlendRows(const uint8_t* const* rows, const int* weights, int count, uint8_t* out,
+               size_t len, int32_t* acc) {
+    std::fill(acc, acc + len, 1 << 13);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* t = rows[k];
+        const int wgt = weights[k];
+        for (size_t i = 0; i < len; ++i) acc[i] += wgt * t[i];
+    }
+    for (size_t i = 0; i < len; ++i) out[i] = ClampByte(acc[i] >> 14);
+}
+
+bool FitsInt16(const std::vector<int>& weights) {
+    return std::all_of(weights.begin(), weights.end(),
+                       [](int w) { return w >= INT16_MIN && w <= INT16_MAX; });
+}
+
+// The dense horizontal weights two by two as the AVX2 row filter takes them: one int32 per pair
+// of neighbouring taps, the even one in the low half (a zero weight completes an odd K).
+std::vector<int32_t> PairWeights(const DenseTaps& t) {
+    const int pairs = (t.K + 1) / 2;
+    std::vector<int32_t> packed(t.First.size() * size_t(pairs));
+    for (size_t o = 0; o < t.First.size(); ++o)
+        for (int m = 0; m < pairs; ++m) {
+            const int* w = &t.Weight[o * size_t(t.K)];
+            const int even = w[2 * m], odd = 2 * m + 1 < t.K ? w[2 * m + 1] : 0;
+            packed[o * size_t(pairs) + size_t(m)] =
+                int32_t((uint32_t(even) & 0xffffu) | (uint32_t(odd) << 16));
+        }
+    return packed;
+}
+
+// Across, then down. Each band of new rows filters the old rows it reads across into a buffer
+// of its own and blends them down from there, so the intermediate rows stay in the cache and no
+// picture-sized buffer is ever faulted in; bands overlap by the few rows a tap window spans.
 int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
     const int n = Channels(src);
     const DenseTaps xt = Densify(BuildTaps(src.Width, out.Width, method), src.Width);
     const Taps yt = BuildTaps(src.Height, out.Height, method);
-    const size_t tmpRow = size_t(out.Width) * size_t(n);
-    // Every byte is written by the first pass: no zeroing, and huge pages for the first touch.
-    const auto tmp = std::make_unique_for_overwrite<uint8_t[]>(tmpRow * size_t(src.Height));
-    kivo::AdviseHugePages(tmp.get(), tmpRow * size_t(src.Height));
-    Progress progress(int64_t(src.Height) + out.Height);
+    const size_t across = size_t(out.Width) * size_t(n);
+    const bool avx2 = UseAvx2() && FitsInt16(xt.Weight) && FitsInt16(yt.Weight);
+    const std::vector<int32_t> pairs = avx2 ? PairWeights(xt) : std::vector<int32_t>();
+    std::vector<int> starts(xt.First.size());
+    for (size_t o = 0; o < starts.size(); ++o) starts[o] = xt.First[o] + xt.PadLeft;
+    Progress progress(out.Height);
 
-    int status = ForRows(src.Height, progress, 0, [&](int first, int end) {
+    return ForRows(out.Height, progress, 0, [&](int first, int end) {
+        int top = src.Height, bottom = 0;
+        for (int y = first; y < end; ++y)
+            for (int k = 0; k < yt.Count[size_t(y)]; ++k) {
+                const int index = yt.Index[size_t(yt.Offset[size_t(y)] + k)];
+                top = std::min(top, index);
+                bottom = std::max(bottom, index + 1);
+            }
+        // The padded row has room for the pair loads' reads past the last tap.
         const int w = src.Width;
-        std::vector<uint8_t> pad(size_t(xt.PadLeft + w + xt.PadRight) * size_t(n));
-        for (int y = first; y < end; ++y) {
-            const uint8_t* s = src.Row(y);
+        std::vector<uint8_t> pad(size_t(xt.PadLeft + w + xt.PadRight + 2) * size_t(n) + 16);
+        const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(
+            size_t(bottom - top) * across);
+        for (int sy = top; sy < bottom; ++sy) {
+            const uint8_t* s = src.Row(sy);
             for (int i = 0; i < xt.PadLeft; ++i) std::memcpy(&pad[size_t(i) * n], s, size_t(n));
             std::memcpy(&pad[size_t(xt.PadLeft) * n], s, size_t(w) * size_t(n));
             for (int i = 0; i < xt.PadRight; ++i)
                 std::memcpy(&pad[size_t(xt.PadLeft + w + i) * n], s + size_t(w - 1) * n, size_t(n));
-            uint8_t* t = &tmp[size_t(y) * tmpRow];
-            if (n == 3)
+            uint8_t* t = &filtered[size_t(sy - top) * across];
+            if (avx2)
+                FilterRowAvx2(pad.data(), starts.data(), pairs.data(), (xt.K + 1) / 2, n, t,
+                              out.Width);
+            else if (n == 3)
                 FilterRowN<3>(pad.data(), xt, t, out.Width);
             else
                 FilterRowN<4>(pad.data(), xt, t, out.Width);
         }
-    });
-    if (status != SUCCESS) return status;
 
-    return ForRows(out.Height, progress, src.Height, [&](int first, int end) {
-        std::vector<int32_t> acc(tmpRow);
+        std::vector<const uint8_t*> rows;
+        std::vector<int> weights;
+        std::vector<int32_t> acc(avx2 ? 0 : across);
         for (int y = first; y < end; ++y) {
-            std::fill(acc.begin(), acc.end(), 1 << 13);
+            rows.clear();
+            weights.clear();
             const int off = yt.Offset[size_t(y)], count = yt.Count[size_t(y)];
             for (int k = 0; k < count; ++k) {
-                const uint8_t* t = &tmp[size_t(yt.Index[size_t(off + k)]) * tmpRow];
-                const int wgt = yt.Weight[size_t(off + k)];
-                int32_t* a = acc.data();
-                for (size_t i = 0; i < tmpRow; ++i) a[i] += wgt * t[i];
+                rows.push_back(&filtered[size_t(yt.Index[size_t(off + k)] - top) * across]);
+                weights.push_back(yt.Weight[size_t(off + k)]);
             }
-            uint8_t* d = out.Row(y);
-            for (size_t i = 0; i < tmpRow; ++i) d[i] = ClampByte(acc[i] >> 14);
+            if (avx2) {
+                if (count % 2) {
+                    rows.push_back(rows.back());
+                    weights.push_back(0);
+                }
+                BlendRowsAvx2(rows.data(), weights.data(), int(rows.size()), out.Row(y), across);
+            } else {
+                BlendRows(rows.data(), weights.data(), count, out.Row(y), across, acc.data());
+            }
         }
     });
 }
