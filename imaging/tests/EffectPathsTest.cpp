@@ -16,6 +16,7 @@
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/Blur.h"
 #include "kivo/imaging/Colour.h"
+#include "kivo/imaging/Edge.h"
 #include "kivo/imaging/Geometry.h"
 #include "support/PhotoFixture.h"
 
@@ -161,7 +162,7 @@ TEST(EffectPaths, HandWrittenResizeMatchesThePlainLoops) {
     if (!kivo::effects::UseAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     struct Case {
         int Width, Height, Method;
-    } cases[] = {{61, 37, SIZE_BICUBIC}, {61, 37, SIZE_RESAMPLE}, {7, 150, SIZE_BICUBIC},
+    } cases[] = {{61, 37, SIZE_BICUBIC},   {61, 37, SIZE_RESAMPLE},   {7, 150, SIZE_BICUBIC},
                  {333, 241, SIZE_BICUBIC}, {333, 241, SIZE_RESAMPLE}, {1, 1, SIZE_BICUBIC}};
     for (int bpp : {24, 32}) {
         const BitmapHandle original = kivo::test::MakePhotoFixtureAtDepth(131, 97, bpp, 5);
@@ -175,6 +176,38 @@ TEST(EffectPaths, HandWrittenResizeMatchesThePlainLoops) {
             kivo::effects::AllowHandSimd(true);
             ASSERT_EQ(status, SUCCESS);
             EXPECT_TRUE(SamePixels(simd, plain));
+        }
+    }
+}
+
+// The edge detector's AVX2 loop against its plain loop and table: random bytes reach every
+// magnitude, including the ones that round across the threshold and past 255.
+TEST(EffectPaths, HandWrittenEdgeDetectorMatchesThePlainLoop) {
+    if (!kivo::effects::UseAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    uint32_t state = 7;
+    for (int bpp : {24, 32}) {
+        for (int width : {1, 2, 3, 37, 203}) {
+            BitmapHandle original;
+            ASSERT_EQ(original.Allocate(width, 41, bpp), SUCCESS);
+            for (int y = 0; y < original.Height; ++y)
+                for (int i = 0; i < width * bpp / 8; ++i) {
+                    state = state * 1664525u + 1013904223u;
+                    // Mostly small steps, so faint edges near the threshold are common too.
+                    original.Row(y)[i] = uint8_t(i % 5 == 0 ? state >> 24 : 100 + (state >> 29));
+                }
+            for (int filter : {EDG_SOBEL_ALL, EDG_SOBEL_VERT, EDG_SOBEL_HORZ, EDG_PREWITT_ALL})
+                for (int threshold : {0, 5, 30, 255}) {
+                    SCOPED_TRACE("width " + std::to_string(width) + " filter " +
+                                 std::to_string(filter) + " threshold " +
+                                 std::to_string(threshold) + " at " + std::to_string(bpp));
+                    BitmapHandle simd = original, plain = original;
+                    ASSERT_EQ(L_EdgeDetectorBitmap(&simd, threshold, filter), SUCCESS);
+                    kivo::effects::AllowHandSimd(false);
+                    const int status = L_EdgeDetectorBitmap(&plain, threshold, filter);
+                    kivo::effects::AllowHandSimd(true);
+                    ASSERT_EQ(status, SUCCESS);
+                    EXPECT_TRUE(SamePixels(simd, plain));
+                }
         }
     }
 }

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -272,8 +272,8 @@ void FilterRowN(const uint8_t* pad, const DenseTaps& t, uint8_t* out, int width)
 }
 
 // Scalar twin of BlendRowsAvx2: one row down through `count` weighted rows.
-void BlendRows(const uint8_t* const* rows, const int* weights, int count, uint8_t* out,
-               size_t len, int32_t* acc) {
+void BlendRows(const uint8_t* const* rows, const int* weights, int count, uint8_t* out, size_t len,
+               int32_t* acc) {
     std::fill(acc, acc + len, 1 << 13);
     for (int k = 0; k < count; ++k) {
         const uint8_t* t = rows[k];
@@ -328,8 +328,8 @@ int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
         // The padded row has room for the pair loads' reads past the last tap.
         const int w = src.Width;
         std::vector<uint8_t> pad(size_t(xt.PadLeft + w + xt.PadRight + 2) * size_t(n) + 16);
-        const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(
-            size_t(bottom - top) * across);
+        const auto filtered =
+            std::make_unique_for_overwrite<uint8_t[]>(size_t(bottom - top) * across);
         for (int sy = top; sy < bottom; ++sy) {
             const uint8_t* s = src.Row(sy);
             for (int i = 0; i < xt.PadLeft; ++i) std::memcpy(&pad[size_t(i) * n], s, size_t(n));

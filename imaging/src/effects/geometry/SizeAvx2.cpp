@@ -15,9 +15,8 @@ namespace {
 // Two neighbouring pixels' channels side by side as 16-bit pairs (c of the first, c of the
 // second), so one multiply-add of a pair of weights gives each channel's two products summed.
 KIVO_AVX2 inline __m128i PairMask(int channels) {
-    return channels == 3
-               ? _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1)
-               : _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    return channels == 3 ? _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1)
+                         : _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
 }
 
 // Sums in 14-bit fixed point to bytes, clamped as the plain loops clamp.
@@ -45,14 +44,13 @@ KIVO_AVX2 void FilterRowOf(const uint8_t* pad, const int* first, const int32_t* 
         const uint32_t bytes = SumsToBytes(acc);
         // A 3-byte pixel is stored as 4 bytes whose last one the next pixel overwrites; the
         // row's last pixel must not write past the row.
-        std::memcpy(out + size_t(x) * Channels, &bytes,
-                    Channels == 4 || x + 1 < width ? 4 : 3);
+        std::memcpy(out + size_t(x) * Channels, &bytes, Channels == 4 || x + 1 < width ? 4 : 3);
     }
 }
 
 template <int Channels>
-void FilterRowChannels(const uint8_t* pad, const int* first, const int32_t* pairWeights,
-                       int pairs, uint8_t* out, int width) {
+void FilterRowChannels(const uint8_t* pad, const int* first, const int32_t* pairWeights, int pairs,
+                       uint8_t* out, int width) {
     switch (pairs) {
         case 1:
             return FilterRowOf<Channels, 1>(pad, first, pairWeights, pairs, out, width);
@@ -86,8 +84,8 @@ KIVO_AVX2 void BlendRowsAvx2(const uint8_t* const* rows, const int* weights, int
     for (; i + 32 <= len; i += 32) {
         __m256i acc[4] = {round, round, round, round};
         for (int k = 0; k < count; k += 2) {
-            const __m256i w = _mm256_set1_epi32(int32_t((uint32_t(weights[k]) & 0xffffu) |
-                                                        (uint32_t(weights[k + 1]) << 16)));
+            const __m256i w = _mm256_set1_epi32(
+                int32_t((uint32_t(weights[k]) & 0xffffu) | (uint32_t(weights[k + 1]) << 16)));
             const uint8_t* a = rows[k] + i;
             const uint8_t* b = rows[k + 1] + i;
             for (int half = 0; half < 2; ++half) {
@@ -104,10 +102,10 @@ KIVO_AVX2 void BlendRowsAvx2(const uint8_t* const* rows, const int* weights, int
         // Within each 128-bit lane the low and high unpacks hold bytes 0-3 and 4-7 of that
         // lane's eight, so packing them pairwise restores the order; the last pack interleaves
         // the two halves' lanes, which the 64-bit permute undoes.
-        const __m256i first = _mm256_packs_epi32(_mm256_srai_epi32(acc[0], 14),
-                                                 _mm256_srai_epi32(acc[1], 14));
-        const __m256i second = _mm256_packs_epi32(_mm256_srai_epi32(acc[2], 14),
-                                                  _mm256_srai_epi32(acc[3], 14));
+        const __m256i first =
+            _mm256_packs_epi32(_mm256_srai_epi32(acc[0], 14), _mm256_srai_epi32(acc[1], 14));
+        const __m256i second =
+            _mm256_packs_epi32(_mm256_srai_epi32(acc[2], 14), _mm256_srai_epi32(acc[3], 14));
         const __m256i bytes =
             _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), _MM_SHUFFLE(3, 1, 2, 0));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
