@@ -14,9 +14,6 @@ extern const EffectInfo EdgeDetectorEffect = {
     "EdgeDetector", "edge", EdgeDetectorParams,
     [](BitmapHandle* h, const std::vector<int>& a) { return L_EdgeDetectorBitmap(h, a[0], a[1]); }};
 
-}  // namespace kivo::effects
-
-namespace kivo::effects {
 namespace {
 
 // The rounded magnitude with the threshold applied, by squared magnitude: anything from
