@@ -5,8 +5,10 @@
 //   Copy/new bitmap  L_CopyBitmap into an empty handle (what an effect that builds its result
 //                    aside pays for the fresh buffer).
 //
-// usage: effects_bench [--picture FILE] [EFFECT[:ARG,...] ...] [benchmark flags]
+// usage: effects_bench [--picture FILE] [--plain] [EFFECT[:ARG,...] ...] [benchmark flags]
 //
+// --plain switches the hand-written SIMD loops off, to time the portable loops a processor
+// without AVX2 or AVX-512 VBMI runs.
 // Without effect names every registered effect runs at its defaults. Names and arguments read as
 // `kivo-image apply` reads them ("Size:3000,2000,2"); bench/compare passes the arguments of its
 // rows. --picture loads the picture (bench/compare passes its own), otherwise a photo-like
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectSupport.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/Effects.h"
 #include "kivo/imaging/File.h"
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--picture" && i + 1 < argc)
             picturePath = argv[++i];
+        else if (a == "--plain")
+            kivo::effects::AllowHandSimd(false);
         else if (a.rfind("--", 0) == 0)
             rest.push_back(argv[i]);
         else
