@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "kivo/imaging/Artistic.h"
 #include "kivo/imaging/Bitmap.h"
@@ -55,6 +56,44 @@ TEST(Artistic, OilifyPaintsOverSpecksAndKeepsFlatAreas) {
     ASSERT_EQ(L_OilifyBitmap(&halves, 6), SUCCESS);
     EXPECT_EQ(L_GetPixelColor(&halves, 10, 5), RGBColor(0, 0, 0));  // 5 of 7 columns black
     EXPECT_EQ(L_GetPixelColor(&halves, 13, 5), RGBColor(255, 255, 255));
+}
+
+// The oil painting written plainly: every pixel's (2r + 1)² window (edge pixels repeated),
+// the pixels grouped by brightness into 32 levels, the lowest of the most frequent levels, and
+// the rounded mean colour of its pixels. Pictures wide and tall enough to be split into strips,
+// bands and threads; sizes from the smallest window to the largest.
+TEST(Artistic, OilifyMatchesThePlainDefinition) {
+    for (int bpp : {24, 32}) {
+        const BitmapHandle original = kivo::test::MakePhotoFixtureAtDepth(300, 90, bpp, 3);
+        const int n = bpp / 8;
+        for (int size : {1, 6, 13, 32}) {
+            SCOPED_TRACE("size " + std::to_string(size) + " at " + std::to_string(bpp));
+            BitmapHandle b = original;
+            ASSERT_EQ(L_OilifyBitmap(&b, size), SUCCESS);
+            const int r = size / 2;
+            int wrong = 0;
+            for (int y = 0; y < b.Height; ++y)
+                for (int x = 0; x < b.Width; ++x) {
+                    int count[32] = {};
+                    int sum[32][3] = {};
+                    for (int dy = -r; dy <= r; ++dy)
+                        for (int dx = -r; dx <= r; ++dx) {
+                            const uint8_t* p = original.Row(std::clamp(y + dy, 0, b.Height - 1)) +
+                                               std::clamp(x + dx, 0, b.Width - 1) * n;
+                            const int luma = (p[2] * 299 + p[1] * 587 + p[0] * 114 + 500) / 1000;
+                            const int level = luma * 32 / 256;
+                            ++count[level];
+                            for (int i = 0; i < 3; ++i) sum[level][i] += p[i];
+                        }
+                    const int best = int(std::max_element(count, count + 32) - count);
+                    const uint8_t* d = b.Row(y) + x * n;
+                    for (int i = 0; i < 3; ++i)
+                        wrong += d[i] != (sum[best][i] + count[best] / 2) / count[best];
+                    if (n == 4) wrong += d[3] != original.Row(y)[x * 4 + 3];
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 TEST(Artistic, EmbossIsMidGreyOnFlatAreasAndLitFromItsDirection) {

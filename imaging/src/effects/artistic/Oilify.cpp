@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 #include "effects/EffectSupport.h"
 #include "kivo/imaging/Artistic.h"
@@ -13,19 +16,86 @@ extern const EffectInfo OilifyEffect = {
 
 namespace {
 
-constexpr int Levels = 32;
+constexpr int Levels = 32, LevelBits = 5;
 
-// The brightness histogram of the window, with the colour sums of each level; the window slides
-// along a row one column at a time.
-struct Window {
-    std::array<int, Levels> Count{};
-    std::array<std::array<uint32_t, 4>, Levels> Sum{};
+// Brightness histograms of single columns, each over the 2r + 1 rows around the current row:
+// per column and level a pixel count and the colour sums of those pixels (at most 33 pixels of
+// 255, so 16 bits hold them). Moving down a row changes each column by one pixel out and one
+// in; the window of a pixel is the 2r + 1 columns around it, so its counts slide along the row
+// by one column in and one out, and only the sums of the winning level are added up across the
+// window. The columns cover a strip of the picture [First, First + Width), narrow enough that
+// its histograms stay in the core's cache.
+struct ColumnHistograms {
+    int First, Width;
+    std::vector<std::array<uint16_t, Levels>> Count;  // count << LevelBits, see WindowKeys
+    std::vector<std::array<std::array<uint16_t, 4>, Levels>> Sum;  // B, G, R, unused
 
-    void Add(const uint8_t* p, int level, int n, int sign) {
-        Count[size_t(level)] += sign;
-        for (int i = 0; i < n; ++i) Sum[size_t(level)][size_t(i)] += uint32_t(sign * p[i]);
+    ColumnHistograms(int first, int width)
+        : First(first), Width(width), Count(size_t(width)), Sum(size_t(width)) {}
+
+    // Adds (sign 1) or removes (sign −1) the strip's part of one row of pixels.
+    void Change(const uint8_t* row, const uint8_t* levels, int n, int sign) {
+        for (int c = 0; c < Width; ++c) {
+            const size_t l = levels[First + c];
+            const uint8_t* p = row + size_t(First + c) * size_t(n);
+            Count[size_t(c)][l] = uint16_t(Count[size_t(c)][l] + sign * (1 << LevelBits));
+            std::array<uint16_t, 4>& sum = Sum[size_t(c)][l];
+            for (int i = 0; i < 3; ++i) sum[size_t(i)] = uint16_t(sum[size_t(i)] + sign * p[i]);
+        }
     }
 };
+
+// The window's counts kept as one sortable key per level: (2047 − count) above the level's
+// number, so the smallest key is the lowest level with the highest count (at most 33² = 1089
+// pixels, 11 bits, beside 5 bits of level). Finding the painted level is then one minimum.
+using WindowKeys = std::array<uint16_t, Levels>;
+
+inline WindowKeys EmptyWindow() {
+    WindowKeys keys;
+    for (int l = 0; l < Levels; ++l) keys[size_t(l)] = uint16_t((2047 << LevelBits) | l);
+    return keys;
+}
+
+inline int Busiest(const WindowKeys& keys, uint32_t* count) {
+    uint16_t least = 0xFFFF;
+    for (int l = 0; l < Levels; ++l) least = std::min(least, keys[size_t(l)]);
+    *count = 2047u - (least >> LevelBits);
+    return least & (Levels - 1);
+}
+
+// Column `in` enters the window, column `out` leaves it (both as shifted counts).
+inline void Slide(WindowKeys& keys, const std::array<uint16_t, Levels>& in,
+                  const std::array<uint16_t, Levels>& out) {
+    for (int l = 0; l < Levels; ++l)
+        keys[size_t(l)] = uint16_t(keys[size_t(l)] - in[size_t(l)] + out[size_t(l)]);
+}
+
+// New pixels [x0, x1) of one row from the column histograms of its window rows (columns beyond
+// the picture repeat its edge columns). Cloned for AVX2 as a whole, so the level scans and count
+// slides inline as vector code.
+__attribute__((target_clones("avx2", "default"))) void OilRow(const ColumnHistograms& columns,
+                                                              const uint8_t* s, uint8_t* d, int x0,
+                                                              int x1, int w, int n, int r,
+                                                              const uint64_t* reciprocal) {
+    auto column = [&](int x) { return size_t(std::clamp(x, 0, w - 1) - columns.First); };
+    WindowKeys window = EmptyWindow();
+    const std::array<uint16_t, Levels> none{};
+    for (int dx = -r; dx <= r; ++dx) Slide(window, columns.Count[column(x0 + dx)], none);
+    for (int x = x0; x < x1; ++x) {
+        uint32_t count = 0;
+        const int best = Busiest(window, &count);
+        // The fourth lane is always 0; summing it lets the four be added as one vector.
+        uint32_t sum[4] = {0, 0, 0, 0};
+        for (int dx = -r; dx <= r; ++dx) {
+            const std::array<uint16_t, 4>& part = columns.Sum[column(x + dx)][size_t(best)];
+            for (int i = 0; i < 4; ++i) sum[i] += part[size_t(i)];
+        }
+        for (int i = 0; i < 3; ++i)
+            d[x * n + i] = uint8_t(((sum[i] + count / 2) * reciprocal[count]) >> 32);
+        if (n == 4) d[x * n + 3] = s[x * n + 3];
+        Slide(window, columns.Count[column(x + r + 1)], columns.Count[column(x - r)]);
+    }
+}
 
 }  // namespace
 
@@ -43,36 +113,34 @@ int L_OilifyBitmap(BitmapHandle* h, int size) {
         kivo::Progress progress(int64_t(ht) * 2);
         int status = ForRows(ht, progress, 0, [&](int first, int end) {
             for (int y = first; y < end; ++y) {
-                const uint8_t* s = src.Row(y);
-                for (int x = 0; x < w; ++x)
-                    level[size_t(y) * w + x] =
-                        uint8_t(Luma(s[x * n], s[x * n + 1], s[x * n + 2]) * Levels / 256);
+                uint8_t* l = &level[size_t(y) * w];
+                LumaRow(src.Row(y), l, w, n);
+                for (int x = 0; x < w; ++x) l[x] = uint8_t(l[x] * Levels / 256);
             }
         });
         if (status != SUCCESS) return status;
+        // (sum + count / 2) / count as a multiplication: sums stay below 2^19 and counts below
+        // 2^11, so the reciprocal rounded up to 32 fractional bits gives the exact quotient.
+        const int most = (2 * r + 1) * (2 * r + 1);
+        std::vector<uint64_t> reciprocal(size_t(most) + 1);
+        for (int c = 1; c <= most; ++c)
+            reciprocal[size_t(c)] = ((uint64_t(1) << 32) + uint64_t(c) - 1) / uint64_t(c);
+        auto rowAt = [&](int y) { return src.Row(std::clamp(y, 0, ht - 1)); };
+        auto levelsAt = [&](int y) { return &level[size_t(std::clamp(y, 0, ht - 1)) * w]; };
         return ForRows(ht, progress, ht, [&](int first, int end) {
-            for (int y = first; y < end; ++y) {
-                Window win;
-                auto column = [&](int cx, int sign) {
-                    cx = std::clamp(cx, 0, w - 1);
-                    for (int dy = -r; dy <= r; ++dy) {
-                        const int sy = std::clamp(y + dy, 0, ht - 1);
-                        win.Add(src.Row(sy) + size_t(cx) * n, level[size_t(sy) * w + cx], n, sign);
+            constexpr int Strip = 256;
+            for (int x0 = 0; x0 < w; x0 += Strip) {
+                const int x1 = std::min(w, x0 + Strip);
+                const int c0 = std::max(0, x0 - r), c1 = std::min(w, x1 + r);
+                ColumnHistograms columns(c0, c1 - c0);
+                for (int dy = -r; dy <= r; ++dy)
+                    columns.Change(rowAt(first + dy), levelsAt(first + dy), n, 1);
+                for (int y = first; y < end; ++y) {
+                    if (y > first) {
+                        columns.Change(rowAt(y - r - 1), levelsAt(y - r - 1), n, -1);
+                        columns.Change(rowAt(y + r), levelsAt(y + r), n, 1);
                     }
-                };
-                for (int dx = -r; dx <= r; ++dx) column(dx, 1);
-                uint8_t* d = dst.Row(y);
-                for (int x = 0; x < w; ++x) {
-                    int best = 0;
-                    for (int l = 1; l < Levels; ++l)
-                        if (win.Count[size_t(l)] > win.Count[size_t(best)]) best = l;
-                    const uint32_t count = uint32_t(win.Count[size_t(best)]);
-                    for (int i = 0; i < n; ++i)
-                        d[x * n + i] =
-                            uint8_t((win.Sum[size_t(best)][size_t(i)] + count / 2) / count);
-                    if (n == 4) d[x * n + 3] = src.Row(y)[x * n + 3];
-                    column(x - r, -1);
-                    column(x + r + 1, 1);
+                    OilRow(columns, src.Row(y), dst.Row(y), x0, x1, w, n, r, reciprocal.data());
                 }
             }
         });
