@@ -131,7 +131,8 @@ int L_OilifyBitmap(BitmapHandle* h, int size) {
             constexpr int Strip = 256;
             for (int x0 = 0; x0 < w; x0 += Strip) {
                 const int x1 = std::min(w, x0 + Strip);
-                const int c0 = std::max(0, x0 - r), c1 = std::min(w, x1 + r);
+                // The window of the strip's pixels, and the column the last slide brings in.
+                const int c0 = std::max(0, x0 - r), c1 = std::min(w, x1 + r + 1);
                 ColumnHistograms columns(c0, c1 - c0);
                 for (int dy = -r; dy <= r; ++dy)
                     columns.Change(rowAt(first + dy), levelsAt(first + dy), n, 1);
