@@ -26,10 +26,15 @@ int L_MosaicBitmap(BitmapHandle* h, int size) {
             for (int t = first; t < end; ++t) {
                 const int y0 = t * size, y1 = std::min(src.Height, y0 + size);
                 std::fill(sums.begin(), sums.end(), 0);
+                // Tile by tile along each row: no division per pixel.
                 for (int y = y0; y < y1; ++y) {
                     const uint8_t* s = src.Row(y);
-                    for (int x = 0; x < src.Width; ++x)
-                        for (int i = 0; i < n; ++i) sums[size_t(x / size) * 4 + i] += s[x * n + i];
+                    for (int x0 = 0, tile = 0; x0 < src.Width; x0 += size, ++tile) {
+                        const int x1 = std::min(src.Width, x0 + size);
+                        uint32_t* sum = &sums[size_t(tile) * 4];
+                        for (int x = x0; x < x1; ++x)
+                            for (int i = 0; i < n; ++i) sum[i] += s[x * n + i];
+                    }
                 }
                 for (int x0 = 0, tile = 0; x0 < src.Width; x0 += size, ++tile) {
                     const int x1 = std::min(src.Width, x0 + size);
