@@ -38,56 +38,62 @@ int L_ContourFilterBitmap(BitmapHandle* h, int threshold, int deltaDirection, in
         // of the same brightness (water against grass) is a contour too.
         std::vector<std::array<uint8_t, 3>> smooth(count);
         int status = ForRows(ht, progress, 0, [&](int first, int end) {
+            // The 3 × 3 weights are the 1-2-1 column sums weighed 1-2-1 along the row.
+            std::vector<uint16_t> columns(size_t(w) * size_t(n));
             for (int y = first; y < end; ++y) {
-                const uint8_t* rows[3] = {src.Row(std::max(0, y - 1)), src.Row(y),
-                                          src.Row(std::min(ht - 1, y + 1))};
+                const uint8_t* up = src.Row(std::max(0, y - 1));
+                const uint8_t* mid = src.Row(y);
+                const uint8_t* down = src.Row(std::min(ht - 1, y + 1));
+                for (size_t j = 0; j < columns.size(); ++j)
+                    columns[j] = uint16_t(up[j] + 2 * mid[j] + down[j]);
+                std::array<uint8_t, 3>* out = &smooth[size_t(y) * w];
                 for (int x = 0; x < w; ++x) {
-                    const int xs[3] = {std::max(0, x - 1) * n, x * n, std::min(w - 1, x + 1) * n};
-                    for (int c = 0; c < 3; ++c) {
-                        int v = 0;
-                        for (int j = 0; j < 3; ++j)
-                            for (int i = 0; i < 3; ++i)
-                                v += rows[j][xs[i] + c] * (i == 1 ? 2 : 1) * (j == 1 ? 2 : 1);
-                        smooth[size_t(y) * w + x][size_t(c)] = uint8_t((v + 8) / 16);
-                    }
+                    const int l = std::max(0, x - 1) * n, c = x * n, r = std::min(w - 1, x + 1) * n;
+                    for (int i = 0; i < 3; ++i)
+                        out[x][size_t(i)] =
+                            uint8_t((columns[size_t(l + i)] + 2 * columns[size_t(c + i)] +
+                                     columns[size_t(r + i)] + 8) /
+                                    16);
                 }
             }
         });
         if (status != SUCCESS) return status;
-        auto S = [&](int x, int y, int c) {
-            return int(smooth[size_t(std::clamp(y, 0, ht - 1)) * w +
-                              size_t(std::clamp(x, 0, w - 1))][size_t(c)]);
-        };
         // Sobel divided by 2: a step edge from 0 to v measures 2v, so the threshold is in levels
-        // of the change across one pixel step of a lightly blurred edge.
+        // of the change across one pixel step of a lightly blurred edge. The direction is only
+        // ever read where the magnitude reaches the weak threshold, so only there is it taken.
+        const int weak = std::max(1, threshold - maximumError);
         std::vector<uint16_t> magnitude(count);
         std::vector<float> angle(count);
         status = ForRows(ht, progress, ht, [&](int first, int end) {
-            for (int y = first; y < end; ++y)
+            for (int y = first; y < end; ++y) {
+                const std::array<uint8_t, 3>* up = &smooth[size_t(std::max(0, y - 1)) * w];
+                const std::array<uint8_t, 3>* mid = &smooth[size_t(y) * w];
+                const std::array<uint8_t, 3>* down = &smooth[size_t(std::min(ht - 1, y + 1)) * w];
                 for (int x = 0; x < w; ++x) {
+                    const size_t l = size_t(std::max(0, x - 1)), r = size_t(std::min(w - 1, x + 1));
                     int bestGx = 0, bestGy = 0, best = -1;
-                    for (int c = 0; c < 3; ++c) {
-                        const int gx = S(x + 1, y - 1, c) + 2 * S(x + 1, y, c) +
-                                       S(x + 1, y + 1, c) - S(x - 1, y - 1, c) -
-                                       2 * S(x - 1, y, c) - S(x - 1, y + 1, c);
-                        const int gy = S(x - 1, y + 1, c) + 2 * S(x, y + 1, c) +
-                                       S(x + 1, y + 1, c) - S(x - 1, y - 1, c) -
-                                       2 * S(x, y - 1, c) - S(x + 1, y - 1, c);
+                    for (size_t c = 0; c < 3; ++c) {
+                        const int gx = up[r][c] + 2 * mid[r][c] + down[r][c] - up[l][c] -
+                                       2 * mid[l][c] - down[l][c];
+                        const int gy = down[l][c] + 2 * down[x][c] + down[r][c] - up[l][c] -
+                                       2 * up[x][c] - up[r][c];
                         if (gx * gx + gy * gy > best) {
                             best = gx * gx + gy * gy;
                             bestGx = gx;
                             bestGy = gy;
                         }
                     }
-                    magnitude[size_t(y) * w + x] =
-                        uint16_t(std::lround(std::sqrt(double(best)) / 2));
-                    angle[size_t(y) * w + x] = float(std::atan2(bestGy, bestGx));
+                    // Rounded half up; a root within a rounding step of a half would need a
+                    // sum of squares next to an odd square, which is at least 1/8000 away.
+                    const int m = int(std::sqrt(double(best)) / 2 + 0.5);
+                    magnitude[size_t(y) * w + x] = uint16_t(m);
+                    if (m >= weak) angle[size_t(y) * w + x] = float(std::atan2(bestGy, bestGx));
                 }
+            }
         });
         if (status != SUCCESS) return status;
 
         // Ridges: pixels whose magnitude is not below either neighbour across the edge.
-        const int weak = std::max(1, threshold - maximumError);
         std::vector<uint8_t> ridge(count);  // 0 none, 1 weak, 2 strong, 3 on a contour
         std::vector<size_t> stack;
         for (int y = 0; y < ht; ++y)
