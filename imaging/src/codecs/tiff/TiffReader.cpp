@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "codecs/tiff/Tiff.h"
@@ -290,13 +291,17 @@ int ReadBands(TIFF* t, const Layout& l, BitmapHandle& out, Progress& progress) {
     }
     const uint64_t bandBytes = rowBytes * bandRows;
     if (bandBytes * planes > MaxBandBytes) return ERROR_IMAGE_TOO_LARGE;
-    std::vector<uint8_t> band(static_cast<size_t>(bandBytes) * planes);
-    std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
+    // Left uninitialised: every byte is decoded before it is read (a short strip or tile is an
+    // error), and a damaged header that declares a huge strip then costs only the pages the
+    // decoder really writes, not a zero-filled buffer of the declared size.
+    const auto band = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bandBytes) *
+                                                                size_t(planes));
+    const auto tile = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(tileBytes));
 
     for (uint32_t y = 0; y < l.Height; y += bandRows) {
         const uint32_t rows = std::min(bandRows, l.Height - y);
         for (int p = 0; p < planes; ++p) {
-            uint8_t* dst = band.data() + bandBytes * p;
+            uint8_t* dst = band.get() + bandBytes * p;
             if (!tiled) {
                 const tmsize_t want = tmsize_t(rowBytes * rows);
                 const tstrip_t strip = TIFFComputeStrip(t, y, uint16_t(p));
@@ -308,20 +313,20 @@ int ReadBands(TIFF* t, const Layout& l, BitmapHandle& out, Progress& progress) {
             for (uint32_t x = 0; x < l.Width; x += tileWidth) {
                 const ttile_t index = TIFFComputeTile(t, x, y, 0, uint16_t(p));
                 if (index >= TIFFNumberOfTiles(t) ||
-                    TIFFReadEncodedTile(t, index, tile.data(), tmsize_t(tileBytes)) <
+                    TIFFReadEncodedTile(t, index, tile.get(), tmsize_t(tileBytes)) <
                         tmsize_t(tileBytes))
                     return ERROR_FILE_CORRUPT;
                 const uint32_t cols = std::min(tileWidth, l.Width - x);
                 const size_t offset = size_t(uint64_t(x) * pixelBits / 8);
                 const size_t bytes = size_t((uint64_t(cols) * pixelBits + 7) / 8);
                 for (uint32_t r = 0; r < rows; ++r)
-                    std::memcpy(dst + rowBytes * r + offset, tile.data() + tileRowBytes * r, bytes);
+                    std::memcpy(dst + rowBytes * r + offset, tile.get() + tileRowBytes * r, bytes);
             }
         }
         for (uint32_t r = 0; r < rows; ++r) {
             const uint8_t* planeRows[5] = {};
             for (int p = 0; p < planes && p < 5; ++p)
-                planeRows[p] = band.data() + bandBytes * p + rowBytes * r;
+                planeRows[p] = band.get() + bandBytes * p + rowBytes * r;
             uint8_t* dst = out.Row(int(y + r));
             if (l.OutBpp <= 8)
                 IndexRow(l, planeRows[0], dst);
