@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -297,8 +296,7 @@ std::vector<int32_t> PairWeights(const DenseTaps& t) {
         for (int m = 0; m < pairs; ++m) {
             const int* w = &t.Weight[o * size_t(t.K)];
             const int even = w[2 * m], odd = 2 * m + 1 < t.K ? w[2 * m + 1] : 0;
-            packed[o * size_t(pairs) + size_t(m)] =
-                int32_t((uint32_t(even) & 0xffffu) | (uint32_t(odd) << 16));
+            packed[o * size_t(pairs) + size_t(m)] = PackWeightPair(even, odd);
         }
     return packed;
 }
@@ -348,6 +346,7 @@ int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
 
         std::vector<const uint8_t*> rows;
         std::vector<int> weights;
+        std::vector<int32_t> weightPairs;
         std::vector<int32_t> acc(avx2 ? 0 : across);
         for (int y = first; y < end; ++y) {
             rows.clear();
@@ -362,7 +361,11 @@ int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
                     rows.push_back(rows.back());
                     weights.push_back(0);
                 }
-                BlendRowsAvx2(rows.data(), weights.data(), int(rows.size()), out.Row(y), across);
+                weightPairs.clear();
+                for (size_t k = 0; k < weights.size(); k += 2)
+                    weightPairs.push_back(PackWeightPair(weights[k], weights[k + 1]));
+                BlendRowsAvx2(rows.data(), weights.data(), weightPairs.data(), int(rows.size()),
+                              out.Row(y), across);
             } else {
                 BlendRows(rows.data(), weights.data(), count, out.Row(y), across, acc.data());
             }

@@ -75,8 +75,8 @@ void FilterRowAvx2(const uint8_t* pad, const int* first, const int32_t* pairWeig
         FilterRowChannels<4>(pad, first, pairWeights, pairs, out, width);
 }
 
-KIVO_AVX2 void BlendRowsAvx2(const uint8_t* const* rows, const int* weights, int count,
-                             uint8_t* out, size_t len) {
+KIVO_AVX2 void BlendRowsAvx2(const uint8_t* const* rows, const int* weights,
+                             const int32_t* pairWeights, int count, uint8_t* out, size_t len) {
     const __m256i round = _mm256_set1_epi32(1 << 13);
     size_t i = 0;
     // 32 bytes at a time: each byte of two rows widened to 16 bits and interleaved, so one
@@ -84,8 +84,7 @@ KIVO_AVX2 void BlendRowsAvx2(const uint8_t* const* rows, const int* weights, int
     for (; i + 32 <= len; i += 32) {
         __m256i acc[4] = {round, round, round, round};
         for (int k = 0; k < count; k += 2) {
-            const __m256i w = _mm256_set1_epi32(
-                int32_t((uint32_t(weights[k]) & 0xffffu) | (uint32_t(weights[k + 1]) << 16)));
+            const __m256i w = _mm256_set1_epi32(pairWeights[k / 2]);
             const uint8_t* a = rows[k] + i;
             const uint8_t* b = rows[k + 1] + i;
             for (int half = 0; half < 2; ++half) {

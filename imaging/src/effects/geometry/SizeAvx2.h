@@ -16,9 +16,14 @@ namespace kivo::effects {
 void FilterRowAvx2(const uint8_t* pad, const int* first, const int32_t* pairWeights, int pairs,
                    int channels, uint8_t* out, int width);
 
+// Two neighbouring int16 weights as one multiply-add operand, the even one in the low half.
+inline int32_t PackWeightPair(int even, int odd) {
+    return int32_t((uint32_t(even) & 0xffffu) | (uint32_t(odd) << 16));
+}
+
 // One row down: out[i] = (sum over k of weights[k] · rows[k][i]) rounded, for `len` bytes.
-// `count` is even (callers pad with a zero weight).
-void BlendRowsAvx2(const uint8_t* const* rows, const int* weights, int count, uint8_t* out,
-                   size_t len);
+// `count` is even (callers pad with a zero weight); pairWeights[m] packs weights 2m and 2m + 1.
+void BlendRowsAvx2(const uint8_t* const* rows, const int* weights, const int32_t* pairWeights,
+                   int count, uint8_t* out, size_t len);
 
 }  // namespace kivo::effects
