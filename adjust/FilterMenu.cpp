@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "FrmMain.h"
-#include "Hourglass.h"
+#include "CommandPatterns.h"
 #include "kivo/imaging/FilterRecipes.h"
 
 namespace {
@@ -42,27 +42,16 @@ void ApplyFilterClick(TMainForm& form, int tag) {
 }  // namespace
 
 void ApplyFilterByNumber(TMainForm& form, int number) {
-    if (number == -1 || !form.WorkBitmap.Allocated()) return;
-    try {
-        THourglass hourglass;
-        form.PushUndo();
-        {
-            TPanelDisabled disabled(form.findChild<QWidget*>("FilterFuncPanel"));
-            try {
-                if (number == 0)
-                    BackToOriginal(form);
-                else if (number >= FirstFilterRecipe && number <= LastFilterRecipe)
-                    ApplyFilterRecipe(&form.WorkBitmap, number);
-            } catch (...) {
-            }
-        }
-        hourglass.Restore();
-    } catch (...) {
-    }
-    // Filter 0 can bring back another size and the recipes another depth: the status bar
-    // follows, as after every other command that changes the picture.
-    form.RefreshStatusBar();
-    form.RefreshWorkArea();
+    if (number == -1) return;
+    // Filter 0 can bring back another size and the recipes another depth: the pattern's status
+    // bar refresh follows, as after every other command that changes the picture.
+    RunPictureCommand(form, [&form, number](BitmapHandle& work) {
+        TPanelDisabled disabled(form.findChild<QWidget*>("FilterFuncPanel"));
+        if (number == 0)
+            BackToOriginal(form);
+        else if (number >= FirstFilterRecipe && number <= LastFilterRecipe)
+            ApplyFilterRecipe(&work, number);
+    });
 }
 
 void TBXItemApplyFilterClick(TMainForm& form, int tag) { ApplyFilterClick(form, tag); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CommandPatterns.h"
 #include "FrmMain.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/ColorRes.h"
@@ -94,6 +95,10 @@ void RunAdvancedFilter(TMainForm& form, int number) {
                                  MessageCaption, Icon::Information, Buttons::Ok);
         return;
     }
+    if (form.Busy()) return;
+    TBusyGuard busy(form);
+    // However the steps below end: the status bar follows the zoom reset and the new picture.
+    TPictureRefresh refresh(form);
     const QString folder = SystemFolderPath();
     const std::string imagePath = (folder + OriginalFileName).toStdString();
     const std::string previewPath = (folder + PreviewFileName).toStdString();
@@ -126,7 +131,6 @@ void RunAdvancedFilter(TMainForm& form, int number) {
         RemoveIfExists(previewPath);
     }
     form.ResetZoom();
-    form.RefreshWorkArea();
 }
 
 void TBXItemMoreFiltersClick(TMainForm& form, int tag) {

@@ -36,6 +36,14 @@ inline const QString MainCaption =
 // MulDiv: a × b / c in 64 bits, rounded to the nearest integer with halves away from zero.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
+// The editor's subsystems (adjust/, compose/, capture/, …) bind their commands through one
+// function, which the main window calls once while it is made. The program sets it to
+// RegisterEditorModules (EditorModules.h); a test sets it to what it needs, or leaves it unset
+// for the shell alone. The main window's own files include no subsystem header.
+class TMainForm;
+using EditorModulesFunction = void (*)(TMainForm&);
+void SetEditorModules(EditorModulesFunction registerModules);
+
 // The application-wide flag of SuspendProgress / ResumeProgress.
 extern bool ProgressSuspended;
 
@@ -113,6 +121,24 @@ public:
     bool RunCommand(const QString& command, int tag = 0);
     bool HasCommand(const QString& command) const;
 
+    // For the subsystems: the check mark and the enabled state of every entry of a command, and
+    // its actions at one place ("menu", "toolbar", "panel", "popup"; empty: every place).
+    void SetCommandChecked(const QString& command, bool checked);
+    void SetCommandEnabled(const QString& command, bool enabled);
+    std::vector<QAction*> CommandActionsAt(const QString& command, const QString& place = {}) const;
+
+    // A picture that comes from outside a file (screen capture, camera) becomes the working
+    // picture through the steps an opened file takes: 24 bits, top-down, the original copy,
+    // 100 %, the status bar (panel 2 shows statusName) and the view.
+    void AcceptPicture(BitmapHandle picture, const QString& statusName);
+
+    // Busy while a library call started by a command works on WorkBitmap (the progress callback
+    // processes events meanwhile): commands, drops and closing wait or are refused until it
+    // ends. A close asked for meanwhile happens when the call is over.
+    bool Busy() const { return BusyDepth > 0; }
+    void BeginBusy() { ++BusyDepth; }
+    void EndBusy();
+
     // Commands of the document, the view and the window.
     void actFileNewExecute();
     void actFileOpenExecute();
@@ -179,6 +205,8 @@ protected:
 private:
     QStringList Arguments;
     QString MenuStyle;
+    int BusyDepth = 0;
+    bool CloseWhenIdle = false;
     QLabel* StatusPanels[6] = {};
     std::map<QString, std::function<void(int)>> Handlers;
     std::vector<EntryAction> Entries;

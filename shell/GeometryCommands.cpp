@@ -7,7 +7,7 @@
 #include "FrmMain.h"
 #include "FrmShear.h"
 #include "FrmSizeControl.h"
-#include "Hourglass.h"
+#include "CommandPatterns.h"
 #include "kivo/imaging/Geometry.h"
 #include "kivo/platform/Platform.h"
 
@@ -17,22 +17,8 @@ namespace {
 
 constexpr ColorRef Black = RGBColor(0, 0, 0);
 
-// The pattern of every turn and mirror: undo copy, hourglass, the call, and the cursor, status
-// bar and view put right however the call ends.
 void RunGeometryCall(TMainForm& form, const std::function<void(BitmapHandle*)>& call) {
-    if (!form.WorkBitmap.Allocated()) return;
-    try {
-        form.PushUndo();
-        THourglass hourglass;
-        try {
-            call(&form.WorkBitmap);
-        } catch (...) {
-        }
-        hourglass.Restore();
-    } catch (...) {
-    }
-    form.RefreshStatusBar();
-    form.RefreshWorkArea();
+    RunPictureCommand(form, [&call](BitmapHandle& work) { call(&work); });
 }
 
 // The toolbar's own rotate button (TBXItemRotate): the toolbar entry of actImageRotate.
@@ -73,52 +59,50 @@ void actImageFlipHExecute(TMainForm& form) {
 }
 
 void actImageSizeControlExecute(TMainForm& form) {
-    if (!form.WorkBitmap.Allocated()) return;
-    try {
-        TSizeCForm dialog(&form, form.WorkBitmap.Width, form.WorkBitmap.Height);
-        form.CenterOnMainWindow(&dialog);
-        if (dialog.exec() != QDialog::Accepted) {
-            form.RefreshWorkArea();
-            return;
-        }
+    DialogCommandOptions options;
+    options.EmptyMessage.clear();
+    options.CheckOnOk = [](TMainForm& f, QDialog& d) {
         int width = 0, height = 0;
         QString error;
-        if (!dialog.ReadSize(&width, &height, &error)) {
-            // The conversion error ends the command before anything changes.
-            Current().Messages->Show(&form, error, MessageCaption, Icon::Error, Buttons::Ok);
-            return;
-        }
-        form.PushUndo();
-        THourglass hourglass;
-        L_SizeBitmap(&form.WorkBitmap, width, height,
-                     TSizeCForm::MethodForIndex(dialog.cbxReSampleFilter->currentIndex()));
-        form.ZoomPercent = 100;
-        form.RefreshStatusBar();
-        form.RefreshWorkArea();
-    } catch (...) {
-    }
+        if (static_cast<TSizeCForm&>(d).ReadSize(&width, &height, &error)) return true;
+        // The conversion error ends the command before anything changes.
+        Current().Messages->Show(&f, error, MessageCaption, Icon::Error, Buttons::Ok);
+        return false;
+    };
+    RunDialogCommand<TSizeCForm>(
+        form,
+        [](TMainForm& f) {
+            return std::make_unique<TSizeCForm>(&f, f.WorkBitmap.Width, f.WorkBitmap.Height);
+        },
+        [](TMainForm& f, TSizeCForm& d) {
+            int width = 0, height = 0;
+            QString error;
+            d.ReadSize(&width, &height, &error);
+            L_SizeBitmap(&f.WorkBitmap, width, height,
+                         TSizeCForm::MethodForIndex(d.cbxReSampleFilter->currentIndex()));
+            f.ZoomPercent = 100;
+        },
+        options);
 }
 
 void actViewShearImageExecute(TMainForm& form) {
     if (!form.WorkBitmap.Allocated() && !form.OriginalBitmap.Allocated()) {
-        Current().Messages->Show(&form, "이미지가 없습니다.", MessageCaption, Icon::Information,
+        Current().Messages->Show(&form, NoPictureMessage, MessageCaption, Icon::Information,
                                  Buttons::Ok);
         return;
     }
-    try {
-        TShearForm dialog(form);
-        form.SuspendProgress();
-        form.CenterOnMainWindow(&dialog);
-        try {
-            dialog.MakePreview(form.WorkBitmap);
-            dialog.exec();
-        } catch (...) {
-        }
-    } catch (...) {
-    }
-    form.RefreshStatusBar();
-    form.RefreshWorkArea();
-    form.ResumeProgress();
+    // The dialog applies its shear itself (with its own undo copy) while it is open.
+    DialogCommandOptions options;
+    options.RequirePicture = false;
+    options.PushUndoOnOk = false;
+    RunDialogCommand<TShearForm>(
+        form,
+        [](TMainForm& f) {
+            auto dialog = std::make_unique<TShearForm>(f);
+            dialog->MakePreview(f.WorkBitmap);
+            return dialog;
+        },
+        nullptr, options);
 }
 
 void RegisterGeometryCommands(TMainForm& form) {

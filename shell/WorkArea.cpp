@@ -116,18 +116,28 @@ QStringList LocalFiles(const QMimeData* mime) {
 }
 }  // namespace
 
+// A drop is always taken as a copy: a file manager deletes the source of an accepted move.
 void TScrollPaintBox::dragEnterEvent(QDragEnterEvent* event) {
-    if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (LocalFiles(event->mimeData()).isEmpty()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TScrollPaintBox::dragMoveEvent(QDragMoveEvent* event) {
-    if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (LocalFiles(event->mimeData()).isEmpty()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TScrollPaintBox::dropEvent(QDropEvent* event) {
     QStringList files = LocalFiles(event->mimeData());
     if (files.isEmpty()) return;
-    event->acceptProposedAction();
+    if (Form->Busy()) {
+        event->ignore();  // the picture is in use by a running command
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // One picture at a time: the first file dropped is opened.
     Form->OpenChosenFile(files.first());
 }

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include "EditorModules.h"
 #include "FrmMain.h"
 #include "Memory.h"
 #include "kivo/imaging/Bitmap.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
 
     L_PreLoadFilters(5, 1, "BMP, TIF, GIF, JPG, PNG");
+    SetEditorModules(RegisterEditorModules);
     TMainForm form(QApplication::arguments());
     form.show();
     return app.exec();

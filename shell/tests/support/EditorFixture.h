@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "EditorModules.h"
 #include "FrmMain.h"
 #include "kivo/platform/Fakes.h"
 
@@ -28,6 +29,7 @@ struct EditorFixture {
     std::unique_ptr<TMainForm> Form;
 
     explicit EditorFixture(const QStringList& arguments = {"kivoEditor"}) {
+        SetEditorModules(RegisterEditorModules);  // the whole editor, as the program makes it
         Form = std::make_unique<TMainForm>(arguments);
         Form->resize(1000, 760);
         Form->show();

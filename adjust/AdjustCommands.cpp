@@ -1,0 +1,9 @@
+#include "AdjustCommands.h"
+
+#include "FilterMenu.h"
+#include "PluginHost.h"
+
+void RegisterAdjustCommands(TMainForm& form) {
+    RegisterPluginHostCommands(form);
+    RegisterFilterMenuCommands(form);
+}

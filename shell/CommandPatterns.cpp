@@ -1,0 +1,71 @@
+#include "CommandPatterns.h"
+
+#include "Hourglass.h"
+#include "kivo/platform/Platform.h"
+
+using namespace kivo::platform;
+
+namespace {
+
+bool HavePicture(TMainForm& form, bool required, const QString& emptyMessage) {
+    if (!required || form.WorkBitmap.Allocated()) return true;
+    if (!emptyMessage.isEmpty())
+        Current().Messages->Show(&form, emptyMessage, MessageCaption, Icon::Information,
+                                 Buttons::Ok);
+    return false;
+}
+
+}  // namespace
+
+TPictureRefresh::~TPictureRefresh() {
+    try {
+        Form.RefreshStatusBar();
+        Form.RefreshWorkArea();
+    } catch (...) {
+    }
+}
+
+bool RunPictureCommand(TMainForm& form, const std::function<void(BitmapHandle&)>& call,
+                       const PictureCommandOptions& options) {
+    if (form.Busy()) return false;
+    if (!HavePicture(form, true, options.EmptyMessage)) return false;
+    TPictureRefresh refresh(form);
+    try {
+        TBusyGuard busy(form);
+        if (options.PushUndo) form.PushUndo();
+        THourglass hourglass;
+        try {
+            call(form.WorkBitmap);
+        } catch (...) {
+        }
+        hourglass.Restore();
+    } catch (...) {
+    }
+    return true;
+}
+
+bool RunDialogCommand(TMainForm& form, const std::function<std::unique_ptr<QDialog>(TMainForm&)>& make,
+                      const std::function<void(TMainForm&, QDialog&)>& apply,
+                      const DialogCommandOptions& options) {
+    if (form.Busy()) return false;
+    if (!HavePicture(form, options.RequirePicture, options.EmptyMessage)) return false;
+    bool accepted = false;
+    TPictureRefresh refresh(form);
+    try {
+        if (options.Before) options.Before(form);
+        TProgressSuspension suspended(form);
+        std::unique_ptr<QDialog> dialog = make(form);
+        if (!dialog) return false;
+        form.CenterOnMainWindow(dialog.get());
+        accepted = dialog->exec() == QDialog::Accepted;
+        if (accepted && options.CheckOnOk && !options.CheckOnOk(form, *dialog)) return false;
+        if (accepted) {
+            TBusyGuard busy(form);
+            if (options.PushUndoOnOk) form.PushUndo();
+            THourglass hourglass;
+            if (apply) apply(form, *dialog);
+        }
+    } catch (...) {
+    }
+    return accepted;
+}

@@ -1,0 +1,7 @@
+#include "EditorModules.h"
+
+#include "AdjustCommands.h"
+
+void RegisterEditorModules(TMainForm& form) {
+    RegisterAdjustCommands(form);
+}

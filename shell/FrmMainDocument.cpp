@@ -1,0 +1,331 @@
+#include "FrmMain.h"
+
+// The main window's document: the working image, open and save, undo, the clipboard.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "FrmAbout.h"
+#include "Hourglass.h"
+#include "GeometryCommands.h"
+#include "WorkArea.h"
+#include "kivo/imaging/ColorRes.h"
+#include "kivo/imaging/File.h"
+#include "kivo/imaging/SaveTable.h"
+#include "kivo/imaging/qt/Display.h"
+#include "kivo/platform/Platform.h"
+#include "FrmMainParts.h"
+
+using namespace kivo::platform;
+using namespace MainFormParts;
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+void TMainForm::PushUndo() {
+    try {
+        if (!WorkBitmap.Allocated()) return;
+        if (UndoBitmap.Allocated()) L_FreeBitmap(&UndoBitmap);
+        L_CopyBitmap(&UndoBitmap, &WorkBitmap);
+        Modified = true;
+    } catch (...) {
+    }
+}
+
+void TMainForm::RefreshStatusBar() {
+    try {
+        if (!WorkBitmap.Allocated()) return;
+        SetStatusPanelText(2, StatusFileName);
+        SetStatusPanelText(4, QString::number(ZoomPercent) + " %");
+        SetStatusPanelText(5, DepthText(WorkBitmap));
+    } catch (...) {
+    }
+}
+
+void TMainForm::ClearStatusBar() {
+    MousePosPanel->clear();
+    for (int i = 0; i <= 5; ++i) SetStatusPanelText(i, QString());
+}
+
+void TMainForm::ResetImages() {
+    for (BitmapHandle* h : {&WorkBitmap, &OriginalBitmap}) {
+        if (h->Allocated()) L_FreeBitmap(h);
+        L_InitBitmap(h, 0, 0, 0);
+    }
+}
+
+void TMainForm::ReleaseImages() {
+    for (BitmapHandle* h : {&WorkBitmap, &OriginalBitmap, &UndoBitmap})
+        if (h->Allocated()) L_FreeBitmap(h);
+}
+
+void TMainForm::LoadImageFile(const QString& path, BitmapHandle* bitmap) {
+    try {
+        if (("." + QFileInfo(path).suffix()).toUpper() == ".GIF" && path.contains('.')) {
+            // GIF pictures come in through the clipboard as the platform's GIF class gives them:
+            // its first frame.
+            QImageReader reader(path);
+            QImage first = reader.read();
+            if (first.isNull()) return;
+            QGuiApplication::clipboard()->setImage(first);
+            BitmapHandle taken;
+            if (L_CopyFromClipboard(nullptr, &taken) > 0) *bitmap = std::move(taken);
+            return;
+        }
+        BitmapHandle loaded;
+        if (L_LoadBitmap(path.toUtf8().toStdString(), &loaded, 0, 1) == SUCCESS)
+            *bitmap = std::move(loaded);
+    } catch (...) {
+    }
+}
+
+void TMainForm::FinishLoad() {
+    SetStatusPanelText(4, "100 %");
+    SetStatusPanelText(5, DepthText(WorkBitmap));
+    if (WorkBitmap.BitsPerPixel < 24) L_ColorResBitmap(&WorkBitmap, &WorkBitmap, 24, CRF_BYTEORDERBGR);
+    L_ChangeBitmapViewPerspective(&WorkBitmap, &WorkBitmap, 0);
+    L_CopyBitmap(&OriginalBitmap, &WorkBitmap);
+    ResetZoom();
+    RefreshWorkArea();
+}
+
+void TMainForm::AcceptPicture(BitmapHandle picture, const QString& statusName) {
+    if (!picture.Allocated()) return;
+    NoticePanel->hide();
+    ResetImages();
+    WorkBitmap = std::move(picture);
+    StatusFileName = statusName;
+    SetStatusPanelText(2, StatusFileName);
+    FinishLoad();
+    RefreshStatusBar();
+}
+
+void TMainForm::actFileOpenExecute() {
+    try {
+        FileRequest request;
+        request.Filter = OpenFilter;
+        request.FilterIndex = 1;
+        if (!CurrentFilePath.isEmpty()) request.InitialDir = QFileInfo(CurrentFilePath).absolutePath();
+        FileAnswer answer = Current().Pickers->OpenFile(this, request);
+        if (!answer.Accepted || answer.FileName.isEmpty()) return;
+        OpenChosenFile(answer.FileName);
+    } catch (...) {
+    }
+}
+
+void TMainForm::OpenChosenFile(const QString& path) {
+    try {
+        ConfirmSaveChanges();
+        NoticePanel->hide();
+        ResetImages();
+        StatusFileName = path;
+        CurrentFilePath = path;
+        int64_t start = Current().Clock->Ticks();
+        LoadImageFile(path, &WorkBitmap);
+        if (WorkBitmap.Allocated()) {
+            SetStatusPanelText(1, QString::number(Current().Clock->Ticks() - start) + "ms");
+            SetStatusPanelText(2, StatusFileName);
+            FinishLoad();
+            // The folder tree follows the file's folder once the thumbnail strip is there.
+        } else {
+            RefreshWorkArea();
+        }
+    } catch (...) {
+    }
+}
+
+void TMainForm::ConfirmSaveChanges() {
+    if (!Modified || !UndoBitmap.Allocated()) return;
+    Modified = false;
+    Answer answer = Current().Messages->Show(
+        this, "이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?.", MessageCaption,
+        Icon::Information, Buttons::YesNo);
+    if (answer == Answer::Yes) actFileSaveExecute();
+}
+
+void TMainForm::OpenImagePath(const QString& path) {
+    if (path.isEmpty()) return;
+    try {
+        NoticePanel->hide();
+        ResetImages();
+        StatusFileName = path;
+        CurrentFilePath = path;
+        LoadImageFile(path, &WorkBitmap);
+        if (WorkBitmap.Allocated()) FinishLoad();
+        else RefreshWorkArea();
+    } catch (...) {
+    }
+}
+
+void TMainForm::OpenImagePathTimed(const QString& path) {
+    try {
+        ResetImages();
+        int64_t start = Current().Clock->Ticks();
+        LoadImageFile(path, &WorkBitmap);
+        if (WorkBitmap.Allocated()) {
+            SetStatusPanelText(1, QString::number(Current().Clock->Ticks() - start) + "ms");
+            // Doubled separators collapse once, as the strip's paths always had them collapsed.
+            StatusFileName = ReplaceAll(path, "//", "/");
+            SetStatusPanelText(2, StatusFileName);
+            FinishLoad();
+        } else {
+            RefreshWorkArea();
+        }
+    } catch (...) {
+    }
+}
+
+void TMainForm::SaveImageAs() {
+    FileRequest request;
+    request.Filter = SaveFilter;
+    request.FilterIndex = 1;
+    // The dialog starts in the picture's folder but names no file: it does not ask before
+    // overwriting, so offering the original's name would make overwriting it one key away.
+    if (!CurrentFilePath.isEmpty()) request.InitialDir = QFileInfo(CurrentFilePath).absolutePath();
+    FileAnswer answer = Current().Pickers->SaveFile(this, request);
+    if (!answer.Accepted || answer.FileName.isEmpty()) return;
+
+    const int bpp = WorkBitmap.BitsPerPixel;
+    const SaveTableRow& row = SaveRowForFilterIndex(answer.FilterIndex);
+    QString fileName = answer.FileName;
+    QString name = QFileInfo(fileName).fileName();
+    qsizetype dot = name.lastIndexOf('.');
+    QString extension = dot >= 0 ? name.mid(dot) : QString();
+    if (extension.toUpper() != QString(row.Extension)) fileName += QString(row.Extension).toLower();
+
+    int result;
+    {
+        THourglass wait;
+        result = L_SaveBitmap(fileName.toUtf8().toStdString(), &WorkBitmap, row.Format,
+                              row.DepthFor(bpp), 2, 0);
+    }
+    Modified = false;
+    if (result > 0) {
+        if (Arguments.size() >= 3 && !Arguments[1].isEmpty() && !Arguments[2].isEmpty()) {
+            bool number = false;
+            uint64_t host = Arguments[1].toULongLong(&number);
+            NotifyHostWindow(number ? host : 0, fileName);
+        }
+    } else {
+        Current().Messages->Show(this,
+                                 "이미지를 저장할 수 없습니다.\r\n\r\n" + QString("화일이름 : ") +
+                                     QFileInfo(fileName).fileName() + "\r\n" + "컬러비트 : " +
+                                     QString::number(bpp),
+                                 MessageCaption, Icon::Information, Buttons::Ok);
+    }
+}
+
+void TMainForm::actFileSaveExecute() {
+    if (WorkBitmap.Allocated()) {
+        try {
+            SaveImageAs();
+        } catch (...) {
+        }
+    } else {
+        Current().Messages->Show(this, "저장 할 이미지가 없습니다.", MessageCaption,
+                                 Icon::Information, Buttons::Ok);
+    }
+}
+
+void TMainForm::actFileNewExecute() {
+    if (!WorkBitmap.Allocated()) {
+        RefreshWorkArea();
+        return;
+    }
+    Modified = false;
+    if (UndoBitmap.Allocated()) L_FreeBitmap(&UndoBitmap);
+    NoticePanel->show();
+    ResetZoom();
+    ClearStatusBar();
+    ResetImages();
+    CenterNoticePanel();
+    RefreshWorkArea();
+}
+
+void TMainForm::actEditUndoExecute() {
+    try {
+        if (!UndoBitmap.Allocated()) return;
+        if (WorkBitmap.Allocated()) L_FreeBitmap(&WorkBitmap);
+        L_CopyBitmap(&WorkBitmap, &UndoBitmap);
+        L_FreeBitmap(&UndoBitmap);
+        RefreshStatusBar();
+        RefreshWorkArea();
+    } catch (...) {
+    }
+}
+
+void TMainForm::TBXItemOriginalImgClick() {
+    // Without an original there is nothing to go back to: freeing the working picture would
+    // only lose it.
+    if (OriginalBitmap.Allocated()) {
+        Modified = false;
+        if (WorkBitmap.Allocated()) L_FreeBitmap(&WorkBitmap);
+        L_CopyBitmap(&WorkBitmap, &OriginalBitmap);
+    }
+    RefreshStatusBar();
+    RefreshWorkArea();
+}
+
+void TMainForm::actEditCopyExecute() {
+    try {
+        if (!WorkBitmap.Allocated()) return;
+        THourglass wait;
+        L_CopyToClipboardExt(this, &WorkBitmap, 14);
+    } catch (...) {
+    }
+}
+
+void TMainForm::actEditPasteExecute() {
+    PushUndo();
+    BitmapHandle temp;
+    L_InitBitmap(&temp, 0, 0, 0);
+    if (WorkBitmap.Allocated()) L_CopyBitmap(&temp, &WorkBitmap);
+    if (WorkBitmap.Allocated()) L_FreeBitmap(&WorkBitmap);
+    THourglass wait;
+    Finally closing{[this, &temp] {
+        if (WorkBitmap.Allocated()) L_ChangeBitmapViewPerspective(&WorkBitmap, &WorkBitmap, 0);
+        if (OriginalBitmap.Allocated()) L_FreeBitmap(&OriginalBitmap);
+        if (WorkBitmap.Allocated()) L_CopyBitmap(&OriginalBitmap, &WorkBitmap);
+        L_FreeBitmap(&temp);
+        RefreshWorkArea();
+        RefreshStatusBar();
+    }};
+    try {
+        if (L_CopyFromClipboard(this, &WorkBitmap) > 0) {
+            NoticePanel->hide();
+            ZoomPercent = 100;
+            L_ColorResBitmap(&WorkBitmap, &WorkBitmap, 24, CRF_BYTEORDERBGR);
+        } else {
+            QApplication::restoreOverrideCursor();
+            Current().Messages->Show(this, "\"붙여넣기\" 할 데이터가 없습니다.", MessageCaption,
+                                     Icon::Information, Buttons::Ok);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (temp.Allocated()) L_CopyBitmap(&WorkBitmap, &temp);
+        }
+    } catch (...) {
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// What the files of the main window (FrmMain*.cpp) share and nobody else needs: the file
+// dialog filters, the menu style sheets and a few small helpers.
+
+#include <QColor>
+#include <QString>
+
+#include "CommandMap.h"
+#include "kivo/imaging/Bitmap.h"
+#include "uFunctions.h"
+
+namespace MainFormParts {
+
+
+
+inline const QString OpenFilter =
+    "All image files |*.cal;*.img;*.png;*.gif;*.ica;*.jpg;*.jff;*.jtf;*.pct;*.mac;*.msp;*.pcd;"
+    "*.pcx;*.dcx;*.psd;*.eps;*.ras;*.tga;*.tif;*.wmf;*.bmp;*.fxs;*.wpg|Windows & OS2 (*.bmp)|"
+    "*.bmp;|Meta files (*.wmf)|*.wmf;|Pcx files (*.pcx;*.dcx)|*.pcx;*.dcx|Tif files (*.tif)|"
+    "*.tif;|Gif files (*.gif)|*.gif;|Targa files (*.tga)|*.tga;|Jpeg files (*.jpg;*.jff;*.jtf)|"
+    "*.jpg;*.jff;*.jtf;|Photoshop 3.0 (*.psd)|*.psd;|PhotoCD (*.pcd)|*.pcd;|CALS files (*.cal)|"
+    "*.cal;|GEM files (*.img)|*.img;|Compuserve PNG (*.png)|*.png;|IBM IOCA (*.ica)|*.ica;|"
+    "Macintosh PICTURE (*.pct)|*.pct;|MacPaint (*.mac)|*.mac;|Microsoft Paint (*.msp)|*.msp;|"
+    "Postscript Raster (*.eps)|*.eps;|SUN Raster (*.ras)|*.ras;|WinFax (*.fxs)|*.fxs;|"
+    "WordPerfect (*.wpg)|*.wpg;";
+
+inline const QString SaveFilter =
+    "Jpeg Files (*.jpg)|*.jpg;|Windows & OS2 (*.bmp)|*.bmp;|Pcx Files (*.pcx)|*.pcx;|Tif Files "
+    "(*.tif)|*.tif;|CompuServe GIF Files (*.gif)|*.gif;|Windows Meta Files (*.wmf)|*.wmf;|Windows "
+    "Enhanced Meta Files (*.emf)|*.emf;|XPicmap Files (*.xpm)|*.xpm|Interchange Files (*.cat)|"
+    "*.cat|Adobe Photoshop 3.0 Files (*.psd)|*.psd|Portable Network Graphics Files (*.png)|*.png|"
+    "TARGA Files (*.tga)|*.tga|Sun Raster Files (*.ras)|*.ras|MacPict Files (*.pct)|*.pct|";
+
+inline const QString DefaultHintText = "각 기능 버튼에 마우스를 올려 놓으면 도움말이 나타납니다.   ";
+
+template <class F>
+struct Finally {
+    F Run;
+    ~Finally() { Run(); }
+};
+template <class F>
+Finally(F) -> Finally<F>;
+
+inline QColor DelphiColour(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+inline bool PtInRect(const TRect& r, const TPoint& p) {
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+
+inline QString DepthText(const BitmapHandle& b) {
+    return QString("%1×%2×%3b").arg(b.Width).arg(b.Height).arg(b.BitsPerPixel);
+}
+
+// Delphi's Trim: blanks and control characters off both ends.
+inline QString TrimControl(const QString& s) {
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && s[begin].unicode() <= ' ') ++begin;
+    while (end > begin && s[end - 1].unicode() <= ' ') --end;
+    return s.mid(begin, end - begin);
+}
+
+inline QString MenuTitle(const CommandEntry& e) {
+    // "파일(F)" with Alt+F: the letter in the parentheses becomes the mnemonic.
+    QString title = e.Caption;
+    if (e.Shortcut.startsWith("Alt+") || (title.endsWith(')') && title.size() >= 3 &&
+                                          title[title.size() - 3] == '(')) {
+        qsizetype open = title.lastIndexOf('(');
+        if (open >= 0 && open + 1 < title.size()) title.insert(open + 1, '&');
+    }
+    return title;
+}
+
+inline const char* MenuStyleSheet(const QString& name) {
+    if (name == "OfficeXP")
+        return "QMenuBar { background: #f7f7f5; }"
+               "QMenuBar::item:selected { background: #c1d2ee; border: 1px solid #316ac5; }"
+               "QMenu { background: #fcfcf9; border: 1px solid #8a867a; }"
+               "QMenu::item { padding: 3px 24px 3px 28px; }"
+               "QMenu::item:selected { background: #c1d2ee; color: black; border: 1px solid #316ac5; }"
+               "QMenu::item:disabled { color: #a0a0a0; }"
+               "QToolBar { background: #f3f3ef; border: none; }"
+               "QToolBar QToolButton:hover { background: #c1d2ee; border: 1px solid #316ac5; }"
+               "QToolBar QToolButton:checked { background: #e1e6ee; border: 1px solid #316ac5; }";
+    if (name == "Stripes")
+        return "QMenuBar { background: qlineargradient(spread:repeat, x1:0, y1:0, x2:0, y2:0.25,"
+               " stop:0 #dfe7f1, stop:0.5 #dfe7f1, stop:0.51 #eef2f8, stop:1 #eef2f8); }"
+               "QMenuBar::item:selected { background: #ffd27a; }"
+               "QMenu { background: qlineargradient(spread:repeat, x1:0, y1:0, x2:0.04, y2:0,"
+               " stop:0 #e6ecf5, stop:0.5 #e6ecf5, stop:0.51 #f7f9fc, stop:1 #f7f9fc);"
+               " border: 1px solid #7a8fb0; }"
+               "QMenu::item { padding: 3px 24px 3px 28px; }"
+               "QMenu::item:selected { background: #ffd27a; color: black; }"
+               "QToolBar { background: qlineargradient(spread:repeat, x1:0, y1:0, x2:0, y2:0.1,"
+               " stop:0 #dfe7f1, stop:0.5 #dfe7f1, stop:0.51 #eef2f8, stop:1 #eef2f8); }"
+               "QToolBar QToolButton:hover { background: #ffd27a; }";
+    return "";
+}
+
+
+}  // namespace MainFormParts
