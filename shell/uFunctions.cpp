@@ -205,3 +205,5 @@ void OpenWebPage(const QString& url) {
     } catch (...) {
     }
 }
+
+QString BannerFile() { return ContentFolderPath() + "kivomagic.gif"; }

@@ -28,6 +28,9 @@ QString SystemFolderPath();
 QString ProgramFilesPath();
 // The content folder: ProgramFilesPath() + "KIVO Image Editor/".
 QString ContentFolderPath();
+// The banner the dialogs show: ContentFolderPath() + "kivomagic.gif", an animated GIF fetched at
+// start-up.
+QString BannerFile();
 // The maker's web server without a trailing "/": the registry value "WebBase" of
 // HKEY_LOCAL_MACHINE "SOFTWARE/MORVANE", else $KIVO_WEB_BASE, else a reserved name that never
 // resolves.
