@@ -1,0 +1,7 @@
+#include "BatchCommands.h"
+
+#include "FrmMain.h"
+
+void RegisterBatchCommands(TMainForm& form) {
+    (void)form;
+}

@@ -1,0 +1,7 @@
+#include "CaptureCommands.h"
+
+#include "FrmMain.h"
+
+void RegisterCaptureCommands(TMainForm& form) {
+    (void)form;
+}

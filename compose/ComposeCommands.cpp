@@ -1,0 +1,7 @@
+#include "ComposeCommands.h"
+
+#include "FrmMain.h"
+
+void RegisterComposeCommands(TMainForm& form) {
+    (void)form;
+}

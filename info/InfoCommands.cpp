@@ -1,0 +1,7 @@
+#include "InfoCommands.h"
+
+#include "FrmMain.h"
+
+void RegisterInfoCommands(TMainForm& form) {
+    (void)form;
+}

@@ -1,0 +1,7 @@
+#include "OnlineCommands.h"
+
+#include "FrmMain.h"
+
+void RegisterOnlineCommands(TMainForm& form) {
+    (void)form;
+}

@@ -1,0 +1,7 @@
+#include "OutputCommands.h"
+
+#include "FrmMain.h"
+
+void RegisterOutputCommands(TMainForm& form) {
+    (void)form;
+}
