@@ -21,6 +21,8 @@ const Command CommandTable[] = {
     {"apply", RunApply, "apply EFFECT[:ARG,...] IN OUT"},
     {"filter", RunFilter, "filter N IN OUT"},
     {"gallery", RunGallery, "gallery IN OUT.png"},
+    {"frame", RunFrame, "frame FRAME.kfrm IN OUT"},
+    {"border", RunBorder, "border BORDER.png IN OUT"},
 };
 
 int Usage(FILE* out) {

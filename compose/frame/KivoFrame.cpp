@@ -1,0 +1,284 @@
+#include "KivoFrame.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "kivo/imaging/ColorRes.h"
+#include "kivo/imaging/File.h"
+#include "kivo/imaging/Geometry.h"
+
+namespace {
+
+int32_t GetInt32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                   (uint32_t(p[3]) << 24));
+}
+
+void PutInt32(uint8_t* p, int32_t value) {
+    const uint32_t v = uint32_t(value);
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+// The header's integer fields after the name, in file order (offset 68 on, 4 bytes apart).
+template <class Header>
+auto Fields(Header& h) {
+    return std::array{&h.TopLeftWidth,     &h.TopLeftHeight,    &h.TopWidth,
+                      &h.TopHeight,        &h.TopRightWidth,    &h.TopRightHeight,
+                      &h.LeftWidth,        &h.LeftHeight,       &h.RightWidth,
+                      &h.RightHeight,      &h.BottomLeftWidth,  &h.BottomLeftHeight,
+                      &h.BottomWidth,      &h.BottomHeight,     &h.BottomRightWidth,
+                      &h.BottomRightHeight, &h.PhotoLeft,       &h.PhotoTop,
+                      &h.ExtraWidth,       &h.ExtraHeight,      &h.Stretch,
+                      &h.Reserved152};
+}
+
+// Rectangles in 64 bits: the header's fields are signed 32-bit values that may be anything in
+// a damaged file, and their sums must not overflow.
+struct Rect64 {
+    int64_t Left, Top, Right, Bottom;
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Copies rectangle s of src into rectangle d of dst, stretched by nearest pixel (the centre of
+// each destination pixel picks its source pixel), as a plain copy blit does. Only destination
+// pixels inside dst whose source pixel lies inside src are written; an empty or inverted
+// rectangle draws nothing. Both bitmaps have bytes pixels of the same layout.
+void PaintPiece(BitmapHandle& dst, const BitmapHandle& src, const Rect64& s, const Rect64& d,
+                int bytes) {
+    const int64_t sw = s.Right - s.Left, sh = s.Bottom - s.Top;
+    const int64_t dw = d.Right - d.Left, dh = d.Bottom - d.Top;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    const int64_t x0 = std::max<int64_t>(d.Left, 0), x1 = std::min<int64_t>(d.Right, dst.Width);
+    const int64_t y0 = std::max<int64_t>(d.Top, 0), y1 = std::min<int64_t>(d.Bottom, dst.Height);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Source coordinate of destination coordinate v along one axis.
+    auto map = [](int64_t v, int64_t dFirst, int64_t dLen, int64_t sFirst, int64_t sLen) {
+        if (dLen == sLen) return sFirst + (v - dFirst);
+        const __int128 n = __int128(2 * (v - dFirst) + 1) * sLen;
+        return sFirst + int64_t(n / (2 * dLen));
+    };
+    if (sw == dw) {
+        // Unscaled across: each row is one block.
+        const int64_t cx0 = std::max(x0, d.Left - s.Left), cx1 = std::min(x1, d.Left - s.Left + src.Width);
+        if (cx0 >= cx1) return;
+        const int64_t sx0 = s.Left + (cx0 - d.Left);
+        for (int64_t y = y0; y < y1; ++y) {
+            const int64_t sy = map(y, d.Top, dh, s.Top, sh);
+            if (sy < 0 || sy >= src.Height) continue;
+            std::memcpy(dst.Row(int(y)) + cx0 * bytes, src.Row(int(sy)) + sx0 * bytes,
+                        size_t(cx1 - cx0) * size_t(bytes));
+        }
+        return;
+    }
+    std::vector<int32_t> columns(size_t(x1 - x0));
+    for (int64_t x = x0; x < x1; ++x) {
+        const int64_t sx = map(x, d.Left, dw, s.Left, sw);
+        columns[size_t(x - x0)] = sx < 0 || sx >= src.Width ? -1 : int32_t(sx);
+    }
+    for (int64_t y = y0; y < y1; ++y) {
+        const int64_t sy = map(y, d.Top, dh, s.Top, sh);
+        if (sy < 0 || sy >= src.Height) continue;
+        const uint8_t* in = src.Row(int(sy));
+        uint8_t* out = dst.Row(int(y)) + x0 * bytes;
+        for (size_t i = 0; i < columns.size(); ++i, out += bytes)
+            if (columns[i] >= 0) std::memcpy(out, in + size_t(columns[i]) * size_t(bytes), size_t(bytes));
+    }
+}
+
+}  // namespace
+
+void TKivoFrameHeader::Decode(const uint8_t* bytes) {
+    Reserved0 = GetInt32(bytes);
+    std::memcpy(Name, bytes + 4, FrameNameSize);
+    const uint8_t* p = bytes + 4 + FrameNameSize;
+    for (int32_t* field : Fields(*this)) {
+        *field = GetInt32(p);
+        p += 4;
+    }
+}
+
+void TKivoFrameHeader::Encode(uint8_t* bytes) const {
+    PutInt32(bytes, Reserved0);
+    std::memcpy(bytes + 4, Name, FrameNameSize);
+    uint8_t* p = bytes + 4 + FrameNameSize;
+    for (const int32_t* field : Fields(*this)) {
+        PutInt32(p, *field);
+        p += 4;
+    }
+}
+
+std::string TKivoFrameHeader::NameBytes() const {
+    const char* end = static_cast<const char*>(std::memchr(Name, 0, FrameNameSize));
+    return std::string(Name, end ? size_t(end - Name) : size_t(FrameNameSize));
+}
+
+int TKivoFrame::LoadFromFile(const std::string& path) {
+    TFileFrameStream stream(path);
+    if (!stream.IsOpen()) return ERROR_FILE_OPEN;
+    return LoadFromStream(stream);
+}
+
+int TKivoFrame::LoadFromStream(TFrameStream& stream) {
+    uint8_t bytes[FrameHeaderSize];
+    bool whole = stream.Read(bytes, FrameHeaderSize);
+    if (whole) {
+        Header.Decode(bytes);
+        whole = Image.LoadFromStream(stream);
+    }
+    if (!whole) {
+        // A damaged file gives no frame at all rather than half of one.
+        Header = TKivoFrameHeader();
+        Image.Clear();
+        return ERROR_FILE_CORRUPT;
+    }
+    BitmapRect content;
+    if (L_GetAutoTrimRect(&Image.Mask, 0, &content) == SUCCESS && content.Right > content.Left &&
+        content.Bottom > content.Top)
+        return SUCCESS;
+    // No mask, or one of a single value: the whole frame shows.
+    L_FreeBitmap(&Image.Mask);
+    if (Image.IsLoaded() &&
+        L_CreateBitmap(&Image.Mask, 1, Image.Width(), Image.Height(), 8, 1, nullptr, 0) == SUCCESS)
+        L_FillBitmap(&Image.Mask, RGBColor(255, 255, 255));
+    return SUCCESS;
+}
+
+int TKivoFrame::Compose(int innerWidth, int innerHeight, BitmapHandle* colourOut,
+                        BitmapHandle* maskOut) const {
+    if (!colourOut) return ERROR_INV_PARAMETER;
+    const TKivoFrameHeader& f = Header;
+    const int64_t W = int64_t(innerWidth) + f.ExtraWidth, H = int64_t(innerHeight) + f.ExtraHeight;
+    if (W <= 0 || H <= 0 || W > INT32_MAX || H > INT32_MAX) return ERROR_INV_PARAMETER;
+    int status = L_CreateBitmap(colourOut, 1, int(W), int(H), 24);
+    if (status != SUCCESS) return status;
+    L_FillBitmap(colourOut, RGBColor(0, 0, 0));
+    const bool withMask = maskOut && Image.Mask.Allocated() && Image.Mask.BitsPerPixel == 8;
+    if (maskOut) {
+        status = L_CreateBitmap(maskOut, 1, int(W), int(H), 8);
+        if (status != SUCCESS) {
+            L_FreeBitmap(colourOut);
+            return status;
+        }
+        if (withMask && !Image.Mask.Palette.empty()) maskOut->Palette = L_DupPalette(Image.Mask.Palette);
+        L_FillBitmap(maskOut, RGBColor(0, 0, 0));
+    }
+    if (!Image.IsLoaded()) return SUCCESS;
+    const int64_t iw = Image.Width(), ih = Image.Height();
+
+    auto draw = [&](const Rect64& s, const Rect64& d) {
+        PaintPiece(*colourOut, Image.Bitmap, s, d, 3);
+        if (withMask) PaintPiece(*maskOut, Image.Mask, s, d, 1);
+    };
+    // One edge: its piece stretched between the corners, or repeated at its own size from the
+    // first corner until a copy reaches the second (signed test; at least one copy when the
+    // step is positive). Copies that would land wholly outside the picture are not drawn, which
+    // changes no pixel.
+    auto edge = [&](const Rect64& piece, bool across, int64_t first, int64_t last, int64_t step,
+                    int64_t near, int64_t far) {
+        // across: the edge runs along x between first and last, its other extent near..far.
+        auto at = [&](int64_t a, int64_t b) {
+            return across ? Rect64{a, near, b, far} : Rect64{near, a, far, b};
+        };
+        if (f.Stretch != 0) {
+            draw(piece, at(first, last));
+            return;
+        }
+        if (step <= 0) return;
+        const int64_t limit = across ? W : H;
+        // The last copy i has first + (i+1)·step >= last; copies before the first visible
+        // one (first + (i+1)·step <= 0) draw nothing.
+        const int64_t lastCopy = std::max<int64_t>(0, FloorDiv(last - first + step - 1, step) - 1);
+        const int64_t firstVisible = std::max<int64_t>(0, FloorDiv(-first, step));
+        for (int64_t i = std::min(firstVisible, lastCopy); i <= lastCopy; ++i) {
+            const int64_t a = first + i * step;
+            if (a >= limit) break;
+            draw(piece, at(a, a + step));
+        }
+    };
+    edge({f.TopLeftWidth, 0, int64_t(f.TopLeftWidth) + f.TopWidth, f.TopHeight}, true,
+         f.TopLeftWidth, W - f.TopRightWidth, f.TopWidth, 0, f.TopHeight);
+    edge({f.BottomLeftWidth, ih - f.BottomHeight, int64_t(f.BottomLeftWidth) + f.BottomWidth, ih},
+         true, f.BottomLeftWidth, W - f.BottomRightWidth, f.BottomWidth, H - f.BottomHeight, H);
+    edge({0, f.TopLeftHeight, f.LeftWidth, int64_t(f.TopLeftHeight) + f.LeftHeight}, false,
+         f.TopLeftHeight, H - f.BottomLeftHeight, f.LeftHeight, 0, f.LeftWidth);
+    edge({iw - f.RightWidth, f.TopRightHeight, iw, int64_t(f.TopRightHeight) + f.RightHeight},
+         false, f.TopRightHeight, H - f.BottomRightHeight, f.RightHeight, W - f.RightWidth, W);
+
+    draw({0, 0, f.TopLeftWidth, f.TopLeftHeight}, {0, 0, f.TopLeftWidth, f.TopLeftHeight});
+    draw({iw - f.TopRightWidth, 0, iw, f.TopRightHeight},
+         {W - f.TopRightWidth, 0, W, f.TopRightHeight});
+    draw({0, ih - f.BottomLeftHeight, f.BottomLeftWidth, ih},
+         {0, H - f.BottomLeftHeight, f.BottomLeftWidth, H});
+    draw({iw - f.BottomRightWidth, ih - f.BottomRightHeight, iw, ih},
+         {W - f.BottomRightWidth, H - f.BottomRightHeight, W, H});
+    return SUCCESS;
+}
+
+std::string ReadFrameName(const std::string& path) {
+    TFileFrameStream stream(path);
+    uint8_t bytes[FrameHeaderSize];
+    if (!stream.Read(bytes, FrameHeaderSize)) return std::string();
+    TKivoFrameHeader header;
+    header.Decode(bytes);
+    return header.NameBytes();
+}
+
+int CheckFrameFile(const std::string& path) {
+    TFileFrameStream stream(path);
+    if (!stream.IsOpen()) return ERROR_FILE_OPEN;
+    int32_t colourLength = 0, maskLength = 0;
+    if (!stream.Skip(FrameHeaderSize) || !stream.ReadInt32(&colourLength) ||
+        !stream.Skip(uint64_t(std::max(colourLength, 0))) || !stream.ReadInt32(&maskLength) ||
+        (maskLength > 0 && uint64_t(maskLength) > stream.Remaining()))
+        return ERROR_FILE_CORRUPT;
+    return SUCCESS;
+}
+
+int PlaceFramePhoto(BitmapHandle* colourOut, const BitmapHandle* photo, int left, int top) {
+    if (!colourOut || !photo || !colourOut->Allocated() || !photo->Allocated())
+        return ERROR_NO_BITMAP;
+    if (colourOut->BitsPerPixel != 24) return ERROR_INV_BITSPERPIXEL;
+    BitmapHandle converted;
+    if (photo->BitsPerPixel != 24) {
+        if (int status = L_ColorResBitmap(photo, &converted, 24, 0); status != SUCCESS) return status;
+        photo = &converted;
+    }
+    const int64_t x0 = std::max<int64_t>(left, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(left) + photo->Width, colourOut->Width);
+    const int64_t y0 = std::max<int64_t>(top, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t(top) + photo->Height, colourOut->Height);
+    if (x0 >= x1 || y0 >= y1) return SUCCESS;
+    for (int64_t y = y0; y < y1; ++y)
+        std::memcpy(colourOut->Row(int(y)) + x0 * 3, photo->Row(int(y - top)) + (x0 - left) * 3,
+                    size_t(x1 - x0) * 3);
+    return SUCCESS;
+}
+
+int FramePicture(const TKivoFrame& frame, BitmapHandle* picture) {
+    if (!picture || !picture->Allocated()) return ERROR_NO_BITMAP;
+    BitmapHandle colour;
+    // The callers never use the composed mask: it is not made.
+    int status = frame.Compose(picture->Width, picture->Height, &colour, nullptr);
+    if (status != SUCCESS) return status;
+    status = PlaceFramePhoto(&colour, picture, frame.PhotoLeft(), frame.PhotoTop());
+    if (status != SUCCESS) return status;
+    *picture = std::move(colour);
+    return SUCCESS;
+}
+
+int MakeFrameThumbnail(const std::string& framePath, const std::string& thumbnailPath) {
+    TKivoFrame frame;
+    if (int status = frame.LoadFromFile(framePath); status != SUCCESS) return status;
+    BitmapHandle colour, mask;
+    if (int status = frame.Compose(100, 100, &colour, &mask); status != SUCCESS) return status;
+    if (int status = L_SizeBitmap(&colour, 100, 100, SIZE_NORMAL); status != SUCCESS) return status;
+    return L_SaveBitmap(thumbnailPath, &colour, FILE_BMP, 8, 2);
+}

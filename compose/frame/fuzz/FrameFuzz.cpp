@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to the frame reader as a frame file, then composes the frame around a
+// small photo and places it, so that every header value reaches the composition.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "KivoFrame.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool limited = [] {
+        // Keep allocations small enough for the fuzzer's memory limit.
+        L_SetMaxPixels(uint64_t(1) << 22);
+        return true;
+    }();
+    (void)limited;
+    TMemoryFrameStream stream(data, size);
+    TKivoFrame frame;
+    if (frame.LoadFromStream(stream) != SUCCESS) {
+        // A damaged file leaves no frame behind.
+        if (frame.Image.IsLoaded() || frame.Image.Mask.Allocated()) std::abort();
+        return 0;
+    }
+    BitmapHandle photo;
+    if (L_CreateBitmap(&photo, 1, 37, 23, 24) != SUCCESS) return 0;
+    L_FillBitmap(&photo, RGBColor(10, 200, 30));
+    BitmapHandle colour, mask;
+    if (frame.Compose(photo.Width, photo.Height, &colour, &mask) != SUCCESS) return 0;
+    if (!colour.Allocated() || !mask.Allocated()) std::abort();
+    PlaceFramePhoto(&colour, &photo, frame.PhotoLeft(), frame.PhotoTop());
+    return 0;
+}
