@@ -15,6 +15,7 @@ int RunFilter(const Args& args);
 int RunGallery(const Args& args);
 int RunFrame(const Args& args);
 int RunBorder(const Args& args);
+int RunExif(const Args& args);
 
 // Prints "kivo-image: <subject>: <reason>" and returns 1.
 int Fail(const std::string& subject, const std::string& reason);

@@ -23,6 +23,7 @@ const Command CommandTable[] = {
     {"gallery", RunGallery, "gallery IN OUT.png"},
     {"frame", RunFrame, "frame FRAME.kfrm IN OUT"},
     {"border", RunBorder, "border BORDER.png IN OUT"},
+    {"exif", RunExif, "exif FILE"},
 };
 
 int Usage(FILE* out) {
