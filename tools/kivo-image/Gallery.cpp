@@ -1,5 +1,5 @@
-// kivo-image gallery IN OUT.png: a contact sheet of the editor's one-click filters (1..14) and of
-// every registered effect at its default arguments, each tile labelled with the filter's number
+// kivo-image gallery IN OUT.png: a contact sheet of the editor's one-click filters (1..14), its own
+// pixel filters, and every registered effect at its default arguments, each tile labelled with the filter's number
 // and name or the effect's name and arguments, so anyone can check at a glance that each looks
 // like its name.
 
@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "EffectArgs.h"
+#include "KivoFilters.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/Effects.h"
 #include "kivo/imaging/File.h"
@@ -92,6 +93,17 @@ void Paste(BitmapHandle& sheet, const BitmapHandle& tile, int x, int y) {
         std::memcpy(sheet.Row(y + row) + size_t(x) * 3, tile.Row(row), size_t(tile.Width) * 3);
 }
 
+// The editor's own filters as kivo-image own names them, with the arguments shown.
+struct OwnTile {
+    const char* Name;
+    int Argument;
+    bool HasArgument;
+};
+constexpr OwnTile OwnTiles[] = {{"sepia", 0, false},       {"bluetone", 0, false},
+                                {"wind", 0, false},        {"diagonalwind", 0, false},
+                                {"lineframe", 10, true},   {"tiles", 3, true}};
+constexpr int OwnCount = int(sizeof OwnTiles / sizeof OwnTiles[0]);
+
 std::string ArgsText(const std::vector<int>& args) {
     std::string s;
     for (int v : args) s += (s.empty() ? "" : ",") + std::to_string(v);
@@ -110,7 +122,7 @@ int RunGallery(const Args& args) {
 
     const auto effects = EffectRegistry();
     const int recipes = LastFilterRecipe - FirstFilterRecipe + 1;
-    const int tiles = 1 + recipes + int(effects.size());
+    const int tiles = 1 + recipes + OwnCount + int(effects.size());
     const int rows = (tiles + Columns - 1) / Columns;
     const int pitchX = Cell + Gap, pitchY = Cell + LabelHeight + Gap;
     BitmapHandle sheet;
@@ -126,8 +138,17 @@ int RunGallery(const Args& args) {
             const int number = FirstFilterRecipe + i - 1;
             name = "FILTER " + std::to_string(number) + " " + FilterRecipeName(number);
             status = ApplyFilterRecipe(&tile, number);
+        } else if (i > recipes && i <= recipes + OwnCount) {
+            const OwnTile& own = OwnTiles[i - 1 - recipes];
+            uint32_t seed = 0;
+            std::string reason;
+            name = std::string("OWN ") + own.Name;
+            if (own.HasArgument) argText = std::to_string(own.Argument);
+            status = ApplyOwnFilter(tile, own.Name, own.Argument, own.HasArgument, seed, &reason)
+                         ? SUCCESS
+                         : ERROR_INV_PARAMETER;
         } else if (i > recipes) {
-            const EffectInfo& e = *effects[size_t(i - 1 - recipes)];
+            const EffectInfo& e = *effects[size_t(i - 1 - recipes - OwnCount)];
             std::vector<int> values;
             PrepareEffectArgs(e, &values);
             name = e.Name;

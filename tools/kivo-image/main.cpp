@@ -20,6 +20,7 @@ const Command CommandTable[] = {
     {"convert", RunConvert, "convert IN OUT [--format CODE] [--bpp N] [--quality Q]"},
     {"apply", RunApply, "apply EFFECT[:ARG,...] IN OUT"},
     {"filter", RunFilter, "filter N IN OUT"},
+    {"own", RunOwn, "own NAME[:ARG] IN OUT  (sepia bluetone wind diagonalwind lineframe:W tiles:N)"},
     {"gallery", RunGallery, "gallery IN OUT.png"},
     {"frame", RunFrame, "frame FRAME.kfrm IN OUT"},
     {"border", RunBorder, "border BORDER.png IN OUT"},

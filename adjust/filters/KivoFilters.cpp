@@ -1,0 +1,314 @@
+#include "KivoFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "kivo/imaging/Blur.h"
+#include "kivo/imaging/ColorRes.h"
+#include "kivo/imaging/Colour.h"
+#include "kivo/imaging/Combine.h"
+#include "kivo/imaging/Geometry.h"
+#include "kivo/imaging/Noise.h"
+
+namespace {
+
+bool Is24(const BitmapHandle& b) { return b.Allocated() && b.BitsPerPixel == 24; }
+
+// Rewrites every pixel from its grey: blue, green and red each from a 253-entry table.
+template <class Tone>
+BitmapHandle GreyTone(BitmapHandle picture, Tone tone) {
+    if (!Is24(picture)) return picture;
+    uint8_t blue[256], green[256], red[256];
+    for (int g = 0; g < 256; ++g) tone(g, &blue[g], &green[g], &red[g]);
+    for (int y = 0; y < picture.Height; ++y) {
+        uint8_t* p = picture.Row(y);
+        for (int x = 0; x < picture.Width; ++x, p += 3) {
+            const int g = SepiaGrey(p[2], p[1], p[0]);
+            p[0] = blue[g];
+            p[1] = green[g];
+            p[2] = red[g];
+        }
+    }
+    return picture;
+}
+
+// Lighten and darken of the line frame, as tables of the 256 channel values.
+struct TFrameTables {
+    uint8_t Light[256], Dark[256];
+    explicit TFrameTables(int strength) {
+        for (int v = 0; v < 256; ++v) {
+            Light[v] = uint8_t(ClampChannel(v + (255 - v) * strength / 255));
+            Dark[v] = uint8_t(ClampChannel(v - v * strength / 255));
+        }
+    }
+};
+
+}  // namespace
+
+BitmapHandle FilterSepia(BitmapHandle picture) {
+    return GreyTone(std::move(picture), [](int g, uint8_t* b, uint8_t* gr, uint8_t* r) {
+        *b = uint8_t(ClampChannel(g - 30));
+        *gr = uint8_t(g);
+        *r = uint8_t(ClampChannel(g + 30));
+    });
+}
+
+BitmapHandle FilterBlueTone(BitmapHandle picture) {
+    return GreyTone(std::move(picture), [](int g, uint8_t* b, uint8_t* gr, uint8_t* r) {
+        *b = 255;
+        *gr = uint8_t(g);
+        *r = uint8_t(g);
+    });
+}
+
+BitmapHandle FilterWindKakusan(BitmapHandle picture, uint32_t& seed) {
+    if (!Is24(picture)) return picture;
+    const BitmapHandle source = picture;
+    const int w = picture.Width, h = picture.Height;
+    // The draws are taken in the order row, then its pixels left to right, so the sequence (and
+    // the seed left behind) is the one a pixel-by-pixel loop gives.
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::min(std::abs(y - NextRandom(seed, 4) + 2), h - 1);
+        const uint8_t* in = source.Row(sy);
+        uint8_t* out = picture.Row(y);
+        for (int x = 0; x < w; ++x, out += 3) {
+            const int sx = std::min(std::abs(x - NextRandom(seed, 4) + 2), w - 1);
+            const uint8_t* s = in + size_t(sx) * 3;
+            out[0] = s[0];
+            out[1] = s[1];
+            out[2] = s[2];
+        }
+    }
+    return picture;
+}
+
+BitmapHandle FilterWindGizaGizaHart(BitmapHandle picture) {
+    if (!Is24(picture) || picture.Width < 6 || picture.Height < 6) return picture;
+    const BitmapHandle source = picture;
+    const int w = picture.Width, h = picture.Height;
+    // Later cells overwrite earlier ones: the loops keep the order rows of cells, then cells.
+    for (int i = 0; i < h / 5; ++i)
+        for (int j = 0; j < w / 5; ++j) {
+            const uint8_t* s = source.Row(5 * i) + size_t(5 * j) * 3;
+            for (int k = 1; k <= 5; ++k) {
+                uint8_t* row = picture.Row(std::min(5 * i + k, h - 1));
+                for (int l = 1; l <= 3; ++l)
+                    std::memcpy(row + size_t(std::min(5 * j + k + l, w - 1)) * 3, s, 3);
+            }
+        }
+    return picture;
+}
+
+// 1. For r = 0 to a, top row r, bottom row H − 1 − r:
+//    1. x = r .. W − 1 − r: lighten (x, top), darken (x, bottom);
+//    2. x = 0 .. r: lighten (x, top), darken (W − 1 − x, top), lighten (x, bottom),
+//       darken (W − 1 − x, bottom).
+// 2. Rows a + 1 .. H − 2 − a: x = 0 .. a: lighten (x, y), darken (W − 1 − x, y).
+// The steps keep this order, so a pixel on a corner diagonal changes twice.
+void FilterButtonize(BitmapHandle& bitmap, uint8_t width, int strength) {
+    if (!Is24(bitmap) || width == 0) return;
+    const TFrameTables t(strength);
+    const int a = width, w = bitmap.Width, h = bitmap.Height;
+    auto change = [&](int x, int y, const uint8_t* table) {
+        if (x < 0 || x >= w || y < 0 || y >= h) return;
+        uint8_t* p = bitmap.Row(y) + size_t(x) * 3;
+        p[0] = table[p[0]];
+        p[1] = table[p[1]];
+        p[2] = table[p[2]];
+    };
+    for (int r = 0; r <= a; ++r) {
+        const int top = r, bottom = h - 1 - r;
+        for (int x = r; x <= w - 1 - r; ++x) {
+            change(x, top, t.Light);
+            change(x, bottom, t.Dark);
+        }
+        for (int x = 0; x <= r; ++x) {
+            change(x, top, t.Light);
+            change(w - 1 - x, top, t.Dark);
+            change(x, bottom, t.Light);
+            change(w - 1 - x, bottom, t.Dark);
+        }
+    }
+    for (int y = a + 1; y <= h - 2 - a; ++y)
+        for (int x = 0; x <= a; ++x) {
+            change(x, y, t.Light);
+            change(w - 1 - x, y, t.Dark);
+        }
+}
+
+void FilterTiles(const BitmapHandle& tile, BitmapHandle& picture, int /*count*/, int tileHeight,
+                 int tileWidth) {
+    if (!Is24(tile) || !Is24(picture) || tileHeight <= 0 || tileWidth <= 0) return;
+    // Drawing every copy at (c · tileWidth, r · tileHeight), clipped, leaves each pixel with the
+    // tile's pixel at its position modulo the tile size (the copies only touch, never overlap);
+    // copying row pieces gives that directly.
+    const int tw = std::min(tileWidth, tile.Width), th = std::min(tileHeight, tile.Height);
+    for (int y = 0; y < picture.Height; ++y) {
+        const int ty = y % tileHeight;
+        if (ty >= th) continue;  // a gap the smaller tile does not reach stays
+        const uint8_t* in = tile.Row(ty);
+        uint8_t* out = picture.Row(y);
+        for (int x = 0; x < picture.Width; x += tileWidth) {
+            const int n = std::min(tw, picture.Width - x);
+            std::memcpy(out + size_t(x) * 3, in, size_t(n) * 3);
+        }
+    }
+}
+
+void MatchBitmaps(BitmapHandle& a, BitmapHandle& b) {
+    if (a.Allocated() && a.BitsPerPixel != 24) L_ColorResBitmap(&a, &a, 24, CRF_BYTEORDERBGR);
+    if (!a.Allocated()) return;
+    if (!b.Allocated() || b.BitsPerPixel != 24 || b.Width != a.Width || b.Height != a.Height)
+        b.Allocate(a.Width, a.Height, 24);
+}
+
+bool MakeTiles(BitmapHandle& picture, int n) {
+    if (!picture.Allocated() || n < 2) return false;
+    const int tileWidth = picture.Width / n, tileHeight = picture.Height / n;
+    if (tileWidth == 0 || tileHeight == 0) return false;
+    BitmapHandle tile;
+    L_InitBitmap(&tile);
+    if (L_CopyBitmap(&tile, &picture) != SUCCESS) return false;
+    if (L_SizeBitmap(&tile, tileWidth, tileHeight, SIZE_BICUBIC) != SUCCESS) return false;
+    for (BitmapHandle* b : {&picture, &tile})
+        if (b->BitsPerPixel != 24 && L_ColorResBitmap(b, b, 24, CRF_BYTEORDERBGR) != SUCCESS)
+            return false;
+    FilterTiles(tile, picture, n, tileHeight, tileWidth);
+    return true;
+}
+
+void ComicCenter(int mouseX, int mouseY, int* cx, int* cy) {
+    if (mouseX < 0 || mouseY < 0) {
+        *cx = 50;
+        *cy = 175;
+    } else {
+        *cx = mouseX;
+        *cy = mouseY;
+    }
+}
+
+void ComicColumns(const BitmapHandle& source, BitmapHandle& result, const ComicParameters& p,
+                  int first, int last) {
+    if (!Is24(source) || !Is24(result) || source.Width != result.Width ||
+        source.Height != result.Height)
+        return;
+    const int w = source.Width, h = source.Height;
+    // s and the limit are single-precision values, as the slider's product is held.
+    const float s = float(p.Position) * 100.0f;
+    const float limit = float(double(p.MagArea) * double(s) / 100.0);
+    first = std::max(first, 0);
+    last = std::min(last, w);
+    for (int i = first; i < last; ++i) {
+        const int dx = i - p.CenterX;
+        for (int j = 0; j < h; ++j) {
+            const int dy = j - p.CenterY;
+            const int64_t e = int64_t(dx) * dx + int64_t(dy) * dy;
+            const double k = (double(e) > double(limit) || e == 0) ? 1.0 : double(s) / double(e);
+            const int sx = std::clamp(int(std::nearbyint(dx / k + p.CenterX)), 0, w - 1);
+            const int sy = std::clamp(int(std::nearbyint(dy / k + p.CenterY)), 0, h - 1);
+            std::memcpy(result.Row(j) + size_t(i) * 3, source.Row(sy) + size_t(sx) * 3, 3);
+        }
+    }
+}
+
+bool ApplyOwnFilter(BitmapHandle& picture, const std::string& name, int argument, bool hasArgument,
+                    uint32_t& seed, std::string* reason) {
+    auto fail = [reason](const std::string& text) {
+        if (reason) *reason = text;
+        return false;
+    };
+    const bool wantsArgument = name == "lineframe" || name == "tiles";
+    if (name != "sepia" && name != "bluetone" && name != "wind" && name != "diagonalwind" &&
+        !wantsArgument)
+        return fail("unknown filter '" + name +
+                    "' (sepia, bluetone, wind, diagonalwind, lineframe:WIDTH, tiles:N)");
+    if (wantsArgument && !hasArgument) return fail(name + " needs an argument: " + name + ":N");
+    if (!wantsArgument && hasArgument) return fail(name + " takes no argument");
+    if (!picture.Allocated()) return fail("no picture");
+    if (picture.BitsPerPixel != 24 &&
+        L_ColorResBitmap(&picture, &picture, 24, CRF_BYTEORDERBGR) != SUCCESS)
+        return fail("cannot bring the picture to 24 bits");
+    if (name == "sepia") picture = FilterSepia(std::move(picture));
+    else if (name == "bluetone") picture = FilterBlueTone(std::move(picture));
+    else if (name == "wind") picture = FilterWindKakusan(std::move(picture), seed);
+    else if (name == "diagonalwind") picture = FilterWindGizaGizaHart(std::move(picture));
+    else if (name == "lineframe") FilterButtonize(picture, uint8_t(argument & 0xFF), 150);
+    else if (argument < 2) return fail("tiles needs at least 2");
+    else MakeTiles(picture, argument);  // a tile of size 0 leaves the picture, as the editor does
+    return true;
+}
+
+BitmapHandle SoftFocusPreview(const BitmapHandle& preview, int gamma) {
+    BitmapHandle q = preview;
+    L_GammaCorrectBitmap(&q, std::min(700, gamma));
+    BitmapHandle l = q;
+    L_ChangeBitmapIntensity(&q, -70);
+    L_AverageFilterBitmap(&l, 10);
+    L_CombineBitmap(&q, 0, 0, q.Width, q.Height, &l, 0, 0, CB_OP_AVERAGE);
+    L_ChangeBitmapIntensity(&q, 150);
+    L_ChangeBitmapContrast(&q, 120);
+    return q;
+}
+
+void SoftFocusApply(BitmapHandle& picture, int gamma) {
+    L_GammaCorrectBitmap(&picture, gamma);
+    BitmapHandle t = picture;
+    L_ChangeBitmapIntensity(&picture, -70);
+    L_GaussianFilterBitmap(&t, 100);
+    L_CombineBitmap(&picture, 0, 0, picture.Width, picture.Height, &t, 0, 0, CB_OP_AVERAGE);
+    L_ChangeBitmapIntensity(&picture, 150);
+    L_ChangeBitmapContrast(&picture, 120);
+}
+
+int CombineOperationOfTag(int tag) {
+    static const int operations[] = {CB_OP_XOR,     CB_OP_ADD,     CB_OP_AVERAGE,
+                                     CB_OP_MULTIPLY, CB_OP_MINIMUM, CB_OP_MAXIMUM};
+    return tag >= 1 && tag <= 6 ? operations[tag - 1] : -1;
+}
+
+namespace {
+
+// The darkened, averaged copy both combination paths start from.
+BitmapHandle DarkAverage(const BitmapHandle& picture) {
+    BitmapHandle t = picture;
+    L_ChangeBitmapIntensity(&t, -70);
+    L_AverageFilterBitmap(&t, 10);
+    return t;
+}
+
+BitmapHandle Rain(const BitmapHandle& picture, int strength, int direction) {
+    BitmapHandle t = picture;
+    L_FillBitmap(&t, RGBColor(255, 255, 255));
+    L_AddBitmapNoise(&t, 1000, 0);
+    L_MotionBlurBitmap(&t, strength, direction, false);
+    L_CombineBitmap(&t, 0, 0, t.Width, t.Height, &picture, 0, 0, CB_OP_MULTIPLY);
+    L_ChangeBitmapIntensity(&t, 100);
+    return t;
+}
+
+}  // namespace
+
+BitmapHandle PixelCombinePreview(const BitmapHandle& source, int mode) {
+    BitmapHandle preview = DarkAverage(source);
+    const int operation = CombineOperationOfTag(mode);
+    if (operation >= 0)
+        L_CombineBitmap(&preview, 0, 0, preview.Width, preview.Height, &source, 0, 0, operation);
+    return preview;
+}
+
+void PixelCombineApply(BitmapHandle& picture, int mode) {
+    const int operation = CombineOperationOfTag(mode);
+    if (operation < 0) return;
+    const BitmapHandle t = DarkAverage(picture);
+    L_CombineBitmap(&picture, 0, 0, picture.Width, picture.Height, &t, 0, 0, operation);
+}
+
+BitmapHandle RainPreview(const BitmapHandle& source, int strength, int direction) {
+    return Rain(source, strength, direction);
+}
+
+void RainApply(BitmapHandle& picture, int strength, int direction) {
+    picture = Rain(picture, strength, direction);
+}
