@@ -1,17 +1,24 @@
-// Draws the content the program ships. Now: the sample photograph the run command opens, a
+// Draws the content the program ships: the sample photograph the run command opens, a
 // landscape with sky, sun, clouds, mountains, a lake with reflections, trees and a meadow, with
-// film grain, so that every filter and the zoom have photographic detail to work on.
+// film grain, so that every filter and the zoom have photographic detail to work on; and the
+// content folder's frames, borders and watermarks.
 //
-//   make-content OUT.jpg [WIDTH HEIGHT]     (default 1600 × 1200)
+//   make-content OUT.jpg [WIDTH HEIGHT]          (default 1600 × 1200)
+//   make-content --content DIR                   frames, borders and watermarks below DIR, laid
+//                                                out as the program's content folder
+//   make-content --contact-sheet DIR PHOTO OUT   every frame and border of DIR around PHOTO
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Content.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/File.h"
 
@@ -157,7 +164,30 @@ int MakeSamplePhoto(const std::string& path, int w, int h) {
 
 }  // namespace
 
+// The content folder's own layout: frames, the four border categories, watermarks.
+int MakeContentFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const char* sub : {"KIVO Frames", "KIVO Borders/TEXTURE", "KIVO Borders/FANCY 1",
+                            "KIVO Borders/FANCY 2", "KIVO Borders/X-MAS", "WaterMark Files"})
+        fs::create_directories(fs::path(folder) / sub, error);
+    if (int status = MakeFrames(folder + "/KIVO Frames"); status != SUCCESS) return status;
+    return MakeBordersAndWatermarks(folder);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--content")) {
+        int status = MakeContentFolder(argv[2]);
+        if (status != SUCCESS)
+            std::fprintf(stderr, "%s: cannot write the content: %s\n", argv[0], L_StatusText(status));
+        return status == SUCCESS ? 0 : 1;
+    }
+    if (argc == 5 && !std::strcmp(argv[1], "--contact-sheet")) {
+        int status = MakeContactSheet(argv[2], argv[3], argv[4]);
+        if (status != SUCCESS)
+            std::fprintf(stderr, "%s: cannot make the contact sheet: %s\n", argv[0], L_StatusText(status));
+        return status == SUCCESS ? 0 : 1;
+    }
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: %s OUT.jpg [WIDTH HEIGHT]\n", argv[0]);
         return 2;

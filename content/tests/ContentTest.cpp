@@ -1,0 +1,102 @@
+// The content the program ships, as built: a full choice in every folder, every frame clean
+// at any photo size, every border see-through in the middle and every watermark soft-edged.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KivoFrame.h"
+#include "kivo/imaging/File.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> Files(const fs::path& folder, const std::string& ext) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file() && e.path().extension() == ext) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+const fs::path Content = KIVO_CONTENT_DIR;
+
+}  // namespace
+
+// Every pixel outside the photo is painted by some piece at every photo size: no gap between
+// tiles or corners stays black, no piece is misplaced outside its side.
+TEST(ShippedContent, FramesCoverEveryPixelAroundThePhotoAtAnySize) {
+    const std::vector<fs::path> frames = Files(Content / "KIVO Frames", ".kfrm");
+    EXPECT_GE(frames.size(), 12u);
+    int tiled = 0, stretched = 0, masked = 0;
+    for (const fs::path& path : frames) {
+        SCOPED_TRACE(path.filename().string());
+        TKivoFrame frame;
+        ASSERT_EQ(CheckFrameFile(path.string()), SUCCESS);
+        ASSERT_EQ(frame.LoadFromFile(path.string()), SUCCESS);
+        ASSERT_TRUE(frame.Image.IsLoaded());
+        EXPECT_FALSE(ReadFrameName(path.string()).empty());
+        (frame.Header.Stretch ? stretched : tiled)++;
+        BitmapRect content;
+        L_GetAutoTrimRect(&frame.Image.Mask, 0, &content);
+        masked += content.Right > content.Left ? 1 : 0;
+        for (int inner : {1, 37, 100, 333, 1201}) {
+            BitmapHandle colour, mask;
+            ASSERT_EQ(frame.Compose(inner, inner * 3 / 4 + 1, &colour, &mask), SUCCESS);
+            const int left = frame.PhotoLeft(), top = frame.PhotoTop();
+            int black = 0;
+            for (int y = 0; y < colour.Height; ++y)
+                for (int x = 0; x < colour.Width; ++x) {
+                    const bool photo = x >= left && x < left + inner && y >= top && y < top + inner * 3 / 4 + 1;
+                    if (!photo && L_GetPixelColor(&colour, x, y) == 0) ++black;
+                }
+            EXPECT_EQ(black, 0) << "inner width " << inner;
+        }
+    }
+    EXPECT_GE(tiled, 4);
+    EXPECT_GE(stretched, 4);
+    EXPECT_GE(masked, 3);
+}
+
+TEST(ShippedContent, BordersInEveryCategoryAreClearInTheMiddle) {
+    for (const char* category : {"TEXTURE", "FANCY 1", "FANCY 2", "X-MAS"}) {
+        const std::vector<fs::path> borders = Files(Content / "KIVO Borders" / category, ".png");
+        EXPECT_GE(borders.size(), 3u) << category;
+        for (const fs::path& path : borders) {
+            SCOPED_TRACE(path.string());
+            BitmapHandle b;
+            ASSERT_EQ(L_LoadBitmap(path.string(), &b), SUCCESS);
+            ASSERT_EQ(b.BitsPerPixel, 32);
+            auto alpha = [&](int x, int y) { return b.Row(y)[x * 4 + 3]; };
+            EXPECT_EQ(alpha(b.Width / 2, b.Height / 2), 0);
+            int edge = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < b.Width; ++x) edge = std::max<int>(edge, alpha(x, y));
+            EXPECT_GT(edge, 100);
+        }
+    }
+}
+
+TEST(ShippedContent, WatermarksHaveSoftAlpha) {
+    const std::vector<fs::path> marks = Files(Content / "WaterMark Files", ".png");
+    EXPECT_GE(marks.size(), 4u);
+    for (const fs::path& path : marks) {
+        SCOPED_TRACE(path.string());
+        BitmapHandle b;
+        ASSERT_EQ(L_LoadBitmap(path.string(), &b), SUCCESS);
+        ASSERT_EQ(b.BitsPerPixel, 32);
+        int clear = 0, partial = 0, opaque = 0;
+        for (int y = 0; y < b.Height; ++y)
+            for (int x = 0; x < b.Width; ++x) {
+                const int a = b.Row(y)[x * 4 + 3];
+                (a == 0 ? clear : a == 255 ? opaque : partial)++;
+            }
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(partial, b.Width * b.Height / 20);  // a glow or shadow, not a hard cut-out
+        EXPECT_GT(opaque + partial, b.Width * b.Height / 10);
+    }
+}
