@@ -1,7 +1,8 @@
 #include "InfoCommands.h"
 
+#include "FrmEXIFInfo.h"
 #include "FrmMain.h"
 
 void RegisterInfoCommands(TMainForm& form) {
-    (void)form;
+    form.RegisterCommand("TBXItemViewPhotoInfo", [&form](int) { TBXItemViewPhotoInfoClick(form); });
 }
