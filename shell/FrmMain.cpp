@@ -150,6 +150,13 @@ std::vector<QAction*> TMainForm::CommandActionsAt(const QString& command,
     return actions;
 }
 
+QMenu* TMainForm::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    for (const QString& command : {QStringLiteral("TBXItemViewToolbar"), QStringLiteral("TBXItemViewSubMenu")})
+        for (QAction* action : CommandActionsAt(command, "menu")) menu->addAction(action);
+    return menu;
+}
+
 void TMainForm::EndBusy() {
     if (BusyDepth > 0) --BusyDepth;
     if (BusyDepth == 0 && CloseWhenIdle) {
@@ -259,10 +266,19 @@ void TMainForm::RegisterExePath(bool* ok) {
     if (!*ok) Current().Messages->Show(this, error, MessageCaption, Icon::Error, Buttons::Ok);
 }
 
+QString TMainForm::CommandLineFile() const {
+    // The host's form: a window handle in decimal, then the picture.
+    if (Arguments.size() >= 3 && !Arguments[1].isEmpty() && !Arguments[2].isEmpty())
+        return Arguments[2];
+    // A file manager's form ("kivoEditor %f"): the picture alone.
+    if (Arguments.size() == 2 && QFileInfo(Arguments[1]).isFile()) return Arguments[1];
+    return {};
+}
+
 void TMainForm::OpenCommandLineFile() {
-    if (Arguments.size() < 3 || Arguments[1].isEmpty() || Arguments[2].isEmpty()) return;
-    if (!QFileInfo::exists(Arguments[2])) return;
-    OpenImagePath(Arguments[2]);
+    const QString file = CommandLineFile();
+    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    OpenImagePath(file);
 }
 
 void TMainForm::UpdateHintPanel(const QString& hint) {
@@ -403,12 +419,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::Close:
-        if (watched == TBXDockablePanel) {
-            DecoPanel2->setFixedWidth(10);
-            for (const EntryAction& e : Entries)
-                if (e.Entry->Command == "TBXItemViewSubMenu") e.Action->setChecked(false);
-            UpdateScrollRange();
-        }
+        if (watched == TBXDockablePanel) ToggleSidePanel(false);
         break;
     default: break;
     }

@@ -197,6 +197,10 @@ public:
     };
     const std::vector<EntryAction>& EntryActions() const { return Entries; }
 
+    // The right-click menu of the toolbar and the dock: the view menu's own entries, so that the
+    // side panel and the toolbar are shown and hidden in one place, with their check marks.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -223,6 +227,7 @@ private:
     void AssignShortcuts();
     void RegisterExePath(bool* ok);
     void OpenCommandLineFile();
+    QString CommandLineFile() const;
     void FinishLoad();
     void ResetPageScrollers();
     void ToggleSidePanel(bool visible);

@@ -5,6 +5,7 @@
 #include "EditorModules.h"
 #include "FrmMain.h"
 #include "Memory.h"
+#include "ShippedContent.h"
 #include "kivo/imaging/Bitmap.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(font);
 
     L_PreLoadFilters(5, 1, "BMP, TIF, GIF, JPG, PNG");
+    InstallShippedContent();
     SetEditorModules(RegisterEditorModules);
     TMainForm form(QApplication::arguments());
     form.show();

@@ -26,12 +26,17 @@ struct XcbConnection {
 };
 
 // The path goes through a POSIX shared memory object, the X11 message only says "look now".
-// The object is kept open until the program ends, so that a host handling the message can
-// still open it by name.
+// The object is kept until the program ends, so that a host handling the message can still open
+// it by name, and removed then. Its name is fixed (the host reads it), so the object is made
+// afresh, readable by its owner only: one left by an earlier run that ended abruptly is removed
+// first, and one that another user made (which we cannot remove) is never written into.
 class X11HostLink final : public HostLink {
 public:
     ~X11HostLink() override {
-        if (SharedFd >= 0) close(SharedFd);
+        if (SharedFd >= 0) {
+            close(SharedFd);
+            shm_unlink(HostSharedMemoryName);
+        }
     }
 
     bool Notify(uint64_t hostWindow, const QString& savedPath) override {
@@ -45,7 +50,8 @@ private:
 
     bool WritePath(const QByteArray& path) {
         if (SharedFd < 0) {
-            SharedFd = shm_open(HostSharedMemoryName, O_CREAT | O_RDWR, 0600);
+            shm_unlink(HostSharedMemoryName);
+            SharedFd = shm_open(HostSharedMemoryName, O_CREAT | O_EXCL | O_RDWR, 0600);
             if (SharedFd < 0) return false;
         }
         size_t wanted = std::max(HostSharedMemoryMinSize, size_t(path.size()) + 1);

@@ -95,6 +95,29 @@ private slots:
         if (!KeepServer->Ok()) QSKIP("no X server (run under xvfb-run)");
     }
 
+    // Runs first, before this process's link has made its object: a stale object of an earlier
+    // run, readable by everyone, is replaced by one that only its owner can read.
+    void StaleObjectReplacedByAPrivateOne() {
+        shm_unlink(HostSharedMemoryName);
+        int stale = shm_open(HostSharedMemoryName, O_CREAT | O_RDWR, 0644);
+        QVERIFY(stale >= 0);
+        fchmod(stale, 0644);
+        QVERIFY(ftruncate(stale, 4096) == 0);
+        close(stale);
+
+        Host host;
+        QVERIFY(host.Ok());
+        QVERIFY(RealHostLink().Notify(host.Window, "/tmp/fresh.png"));
+        QCOMPARE(host.WaitForPath(), QByteArray("/tmp/fresh.png"));
+        int fd = shm_open(HostSharedMemoryName, O_RDONLY, 0);
+        QVERIFY(fd >= 0);
+        struct stat st {};
+        QVERIFY(fstat(fd, &st) == 0);
+        close(fd);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        QCOMPARE(st.st_uid, getuid());
+    }
+
     void HostReadsTheSavedPath_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("korean name") << QString("/home/user/사진/여름 바다.jpg");

@@ -107,14 +107,22 @@ private slots:
         QVERIFY(!form.WorkBitmap.Allocated());
     }
 
-    void CommandLineOpensOnlyWithBothArguments() {
+    void CommandLineOpensTheHostFormAndTheFileManagerForm() {
         QTemporaryDir dir;
         BitmapHandle b = Photo(20, 10);
         QString path = dir.filePath("start.bmp");
         QCOMPARE(L_SaveBitmap(path.toStdString(), &b, FILE_BMP, 24), int(SUCCESS));
         {
+            // "kivoEditor %f" of the desktop entry: the picture alone.
             Fixture f({"kivoEditor", path});
-            QVERIFY(!f.Form->WorkBitmap.Allocated());
+            QVERIFY(f.Form->WorkBitmap.Allocated());
+            QCOMPARE(f.Form->CurrentFilePath, path);
+        }
+        for (const QStringList& arguments : {QStringList{"kivoEditor", "42"},
+                                             QStringList{"kivoEditor", dir.path()},
+                                             QStringList{"kivoEditor", "42", dir.filePath("none.bmp")}}) {
+            Fixture f(arguments);
+            QVERIFY2(!f.Form->WorkBitmap.Allocated(), qPrintable(arguments.join(' ')));
         }
         {
             Fixture f({"kivoEditor", "42", path});
