@@ -4,6 +4,7 @@
 # the X server of the test run: the picture must appear on the screen.
 # Arguments: the build folder, the source folder.
 set -euo pipefail
+shopt -s nullglob
 build=$1
 source=$2
 prefix=$(mktemp -d)
