@@ -406,6 +406,7 @@ const std::map<QString, QString>& Hints() {
         {"actImageFlipH", "좌우\r\n물체 모양을 좌우로 변경 합니다."},
         {"actImageFlipV", "상하\r\n사진을 상하로 뒤집습니다."},
         {"actViewShearImage", "이미지 비틀기\r\n이미지를 수평, 수직 방향으로 비틉니다."},
+        {"TBXItemColorCompress", "사이즈 줄이기 (Compress)\r\n이미지 또는 디카 사진의 사이즈(Size)를 최대 10배까지 줄입니다."},
         {"actColorBW", "B / W 컬러\r\n사진의 컬러를 블랙 / 화이트로 바꿉니다. "},
         {"actColorHalftone", "HalfTone \r\n사진의 컬러를 HalfTone으로 바꿉니다."},
         {"actColorG16", "4 비트 그레이\r\n사진의 컬러를 4 비트 그레이로 바꿉니다."},

@@ -25,6 +25,7 @@
 using namespace kivo::platform;
 using kivo::test::EditorFixture;
 using kivo::test::SamePixels;
+using kivo::test::WhenModal;
 
 namespace {
 
@@ -45,25 +46,6 @@ struct Fixture : EditorFixture {
         return nullptr;
     }
 };
-
-// Runs act on the modal dialog of type T as soon as it shows (the command under test is
-// blocked in exec() meanwhile). Records whether it ran.
-template <class T>
-std::shared_ptr<bool> WhenModal(std::function<void(T*)> act) {
-    auto ran = std::make_shared<bool>(false);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, ran, poll] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            *ran = true;
-            act(dialog);
-            *poll = nullptr;  // break the cycle
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-    return ran;
-}
 
 // Where the pixel at (x, y) of a w × h picture lands.
 using Mapping = std::function<QPoint(int x, int y, int w, int h)>;

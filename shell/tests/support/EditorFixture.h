@@ -5,7 +5,10 @@
 // to it as an open would, and pixel comparison.
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "EditorModules.h"
@@ -22,6 +25,25 @@ inline bool SamePixels(const BitmapHandle& a, const BitmapHandle& b) {
         for (int x = 0; x < a.Width; ++x)
             if (L_GetPixelColor(&a, x, y) != L_GetPixelColor(&b, x, y)) return false;
     return true;
+}
+
+// Runs act on the modal dialog of type T as soon as it shows (the command under test is
+// blocked in exec() meanwhile). Records whether it ran.
+template <class T>
+std::shared_ptr<bool> WhenModal(std::function<void(T*)> act) {
+    auto ran = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, ran, poll] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            *ran = true;
+            act(dialog);
+            *poll = nullptr;  // break the cycle
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+    return ran;
 }
 
 struct EditorFixture {
