@@ -1,7 +1,7 @@
-// kivo-image gallery IN OUT.png: a contact sheet of the editor's one-click filters (1..14), its own
-// pixel filters, and every registered effect at its default arguments, each tile labelled with the filter's number
-// and name or the effect's name and arguments, so anyone can check at a glance that each looks
-// like its name.
+// kivo-image gallery IN OUT.png: a contact sheet of the editor's one-click filters (1..14), the
+// colour menu's depths, its own pixel filters, and every registered effect at its default
+// arguments, each tile labelled with the filter's number and name or the effect's name and
+// arguments, so anyone can check at a glance that each looks like its name.
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "EffectArgs.h"
 #include "KivoFilters.h"
+#include "kivo/imaging/ColorDepthRecipes.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/Effects.h"
 #include "kivo/imaging/File.h"
@@ -121,7 +122,10 @@ int RunGallery(const Args& args) {
     if (status != SUCCESS) return Fail(args[0], L_StatusText(status));
 
     const auto effects = EffectRegistry();
-    const int recipes = LastFilterRecipe - FirstFilterRecipe + 1;
+    const int filterRecipes = LastFilterRecipe - FirstFilterRecipe + 1;
+    const int depths = LastColorDepthRecipe - FirstColorDepthRecipe + 1;
+    // The colour menu's depths count with the filter recipes: tiles after them shift along.
+    const int recipes = filterRecipes + depths;
     const int tiles = 1 + recipes + OwnCount + int(effects.size());
     const int rows = (tiles + Columns - 1) / Columns;
     const int pitchX = Cell + Gap, pitchY = Cell + LabelHeight + Gap;
@@ -134,10 +138,14 @@ int RunGallery(const Args& args) {
     for (int i = 0; i < tiles; ++i) {
         BitmapHandle tile = photo;
         std::string name = "ORIGINAL", argText;
-        if (i > 0 && i <= recipes) {
+        if (i > 0 && i <= filterRecipes) {
             const int number = FirstFilterRecipe + i - 1;
             name = "FILTER " + std::to_string(number) + " " + FilterRecipeName(number);
             status = ApplyFilterRecipe(&tile, number);
+        } else if (i > filterRecipes && i <= recipes) {
+            const int number = FirstColorDepthRecipe + i - 1 - filterRecipes;
+            name = std::string("DEPTH ") + ColorDepthRecipeName(number);
+            status = ApplyColorDepthRecipe(&tile, number);
         } else if (i > recipes && i <= recipes + OwnCount) {
             const OwnTile& own = OwnTiles[i - 1 - recipes];
             uint32_t seed = 0;
