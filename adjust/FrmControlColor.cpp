@@ -163,11 +163,10 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     connect(UpDownCompress, &TUpDown::Clicked, this, &TColorCForm::UpDownCompressClick);
 
     lblInfo = new QLabel(
-        "압축률이 높을수록 파일 크기는 작아지지만 화질은 떨어집니다.\n"
-        "[확  인]을 누르면 바로 저장합니다. 권장 압축률은 20 ~ 30 입니다.",
+        "압축률이 높을수록 파일 크기는 작아지지만\n화질은 떨어집니다.\n"
+        "[확  인]을 누르면 바로 저장합니다.\n권장 압축률은 20 ~ 30 입니다.",
         this);
     lblInfo->setObjectName("lblInfo");
-    lblInfo->setWordWrap(true);
     lblInfo->setStyleSheet("color: #303080;");
     lblInfo->hide();
     right->addWidget(lblInfo);

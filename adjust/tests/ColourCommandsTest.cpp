@@ -390,7 +390,9 @@ private slots:
             QCOMPARE(d->edtCompress->text(), QString("255"));
             QVERIFY(WaitCompressed(d));
             const int64_t smallest = NumberIn(d->lblCompressNSize->text());
-            QVERIFY(smallest > 0 && smallest < original);
+            // The hint promises files up to ten times smaller.
+            QVERIFY2(smallest > 0 && smallest * 10 <= original,
+                     qPrintable(QString("%1 of %2").arg(smallest).arg(original)));
             QCOMPARE(QFileInfo(temp).size(), smallest);
             QCOMPARE(NumberIn(d->lblCompressOSize->text()), original);
 
