@@ -1,7 +1,8 @@
 #include "ComposeCommands.h"
 
+#include "FrmAccessorys.h"
 #include "FrmMain.h"
 
 void RegisterComposeCommands(TMainForm& form) {
-    (void)form;
+    RegisterAccessoryCommands(form);
 }

@@ -1,0 +1,134 @@
+#pragma once
+
+// TAccessorysForm: one dialog for two commands. In accessory mode the user picks a PNG with
+// transparency from the accessories folder and places it on the picture by a position preset or
+// by dragging; in text mode the user writes texts with font, size, colour, style,
+// anti-aliasing and a drop shadow, placed by preset or by dragging, and burns them in one after
+// another with "적용". The picture changes only on OK. The computations are in Accessories.h.
+
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QStringList>
+
+#include "Accessories.h"
+#include "kivo/imaging/Bitmap.h"
+#include "uFunctions.h"
+
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+class TBannerStrip;
+class TMainForm;
+
+class TAccessorysForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Makes the three copies of the working picture (converted to 24 bits first when needed).
+    explicit TAccessorysForm(TMainForm& owner);
+    ~TAccessorysForm() override;
+
+    // The two modes the commands choose: accessory mode lists folder (created when missing).
+    void SetAccessoryMode(const QString& folder);
+    void SetTextMode(const QString& text);
+
+    bool AccessoryMode = false;
+    BitmapHandle InitialImage;
+    BitmapHandle BaseImage;
+    BitmapHandle CurrentImage;
+    BitmapHandle AccessoryBitmap;
+    TRect AccessoryRect{};
+    QStringList AccessoryList;
+    QImage OffscreenBitmap;  // the last composed preview, 24 bits, the picture's size
+    int TextX = 0;
+    int TextY = 0;
+    // The picture OK leaves for the working picture.
+    BitmapHandle Result;
+
+    // Controls.
+    QLabel* lblPreview = nullptr;
+    QScrollArea* AccessorysScrollBox = nullptr;
+    QWidget* AccessorysPaintBox = nullptr;
+    QLabel* lblSelectDest = nullptr;
+    QLabel* lblInfo = nullptr;
+    QWidget* AcceBPanel = nullptr;
+    QTreeWidget* lsvWaterMark = nullptr;
+    QComboBox* DestComboBox = nullptr;
+    QWidget* TextBPanel = nullptr;
+    QFontComboBox* cbFont = nullptr;
+    QComboBox* cbSize = nullptr;
+    QPushButton* edtFontColor = nullptr;
+    QPushButton* edtFontBColor = nullptr;
+    QComboBox* cbStyle = nullptr;
+    QCheckBox* chkAlasing = nullptr;
+    QCheckBox* chkFontShadow = nullptr;
+    QComboBox* cbxShadowDepth = nullptr;
+    QLineEdit* edtText = nullptr;
+    QComboBox* DestTextComboBox = nullptr;
+    QPushButton* btnApply = nullptr;
+    QPushButton* btnOriginal = nullptr;
+    QLabel* lblApplyInfo = nullptr;
+    QLabel* lblGoAlbum = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCANCEL = nullptr;
+    QWidget* PRBackPanel = nullptr;
+    TBannerStrip* RxGIF = nullptr;
+    QTimer* Timer = nullptr;
+
+    QColor FontColor = QColor(0, 0, 255);
+    QColor FontBColor = QColor(0, 0, 0);
+
+    // The text's attributes as the controls hold them.
+    TextStyle CurrentTextStyle() const;
+    // The text rectangle (TextX, TextY, + the measured size) in picture pixels.
+    TRect TextRect() const;
+
+    // Handlers.
+    void ListAccessories(const QString& folder);
+    void lsvWaterMarkChange();
+    void DestComboBoxChange();
+    void DestTextComboBoxChange();
+    void AccessorysPaintBoxMouseDown(const QPoint& at);
+    void AccessorysPaintBoxMouseMove(const QPoint& at);
+    void AccessorysPaintBoxMouseUp(const QPoint& at);
+    void AccessorysPaintBoxPaint(QPainter& painter, const QRect& clip);
+    void edtFontColorChange();
+    void TimerTimer();
+    void btnApplyClick();
+    void btnOriginalClick();
+    void btnOKClick();
+    void btnCANCELClick();
+    void lblGoAlbumClick();
+
+    // The preview composed into OffscreenBitmap: CurrentImage, and in text mode the text.
+    void ComposeOffscreen();
+    // The outline shown while the accessory is dragged (empty otherwise).
+    QRect DragOutline() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TMainForm& Owner;
+    bool AccessoryDragging = false;
+    bool TextDragging = false;
+    QPoint LastPoint;
+
+    void BuildControls();
+    void PickColour(QColor& colour, QPushButton* button);
+    void Repaint();
+    void ShowAccessoryAt(int left, int top);
+    void ScrollTo(int x, int y);
+};
+
+// Binds "actHightClassAccessory" and "actHightClassInputText".
+void RegisterAccessoryCommands(TMainForm& form);

@@ -1,0 +1,377 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontComboBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "Accessories.h"
+#include "FrmAccessorys.h"
+#include "FrmMain.h"
+#include "kivo/imaging/File.h"
+#include "support/EditorFixture.h"
+
+using kivo::test::EditorFixture;
+using kivo::test::SamePixels;
+using namespace kivo::platform;
+
+namespace {
+
+BitmapHandle Photo(int w, int h) {
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            L_PutPixelColor(&b, x, y, RGBColor(uint8_t(x / 3), uint8_t(y / 2), uint8_t((x + y) / 5)));
+    return b;
+}
+
+constexpr ColorRef AccessoryColour = RGBColor(250, 20, 180);
+
+// A w × h accessory: opaque in its left half, transparent in its right half.
+void SaveAccessory(const QString& path, int w, int h) {
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, w, h, 32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = b.Row(y) + 4 * x;
+            p[0] = GetBValue(AccessoryColour);
+            p[1] = GetGValue(AccessoryColour);
+            p[2] = GetRValue(AccessoryColour);
+            p[3] = x < w / 2 ? 255 : 0;
+        }
+    QVERIFY(L_SaveBitmap(path.toStdString(), &b, FILE_PNG, 32) == SUCCESS);
+}
+
+TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+
+// Bounding box of the pixels a predicate picks.
+template <class Pick>
+QRect Box(const QImage& image, Pick pick) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (pick(QColor(image.pixel(x, y)))) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+class FrmAccessorysTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Dir;
+
+    QString Folder(const QString& name) {
+        const QString folder = Dir.filePath(name) + '/';
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+private slots:
+    void initTestCase() { qputenv("KIVO_PROGRAM_FILES", (Dir.path() + "/program/").toUtf8()); }
+
+    void PresetPositions_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QPoint>("at");
+        const QPoint expected[] = {{0, 0},     {260, 0},   {520, 0},   {0, 200},  {260, 200},
+                                   {520, 200}, {0, 400},   {260, 400}, {520, 400}};
+        for (int i = 0; i < 9; ++i)
+            QTest::newRow(qPrintable(PositionPresetNames[i])) << i << expected[i];
+    }
+    // A 120 × 80 object on a 640 × 480 picture.
+    void PresetPositions() {
+        QFETCH(int, index);
+        QFETCH(QPoint, at);
+        const TPoint p = PresetPosition(index, 640, 480, 120, 80);
+        QCOMPARE(QPoint(p.X, p.Y), at);
+    }
+
+    void ListingTakesPngFilesInNameOrder() {
+        const QString folder = Folder("list");
+        SaveAccessory(folder + "b.png", 4, 4);
+        SaveAccessory(folder + "a.png", 4, 4);
+        SaveAccessory(folder + "C.PNG", 4, 4);
+        QFile(folder + "notes.txt").open(QIODevice::WriteOnly);
+        QDir().mkpath(folder + "sub.png");
+        const QString noSlash = folder.chopped(1);
+        QCOMPARE(ListAccessoryFiles(noSlash),
+                 QStringList({folder + "a.png=a", folder + "b.png=b", folder + "C.PNG=C"}));
+    }
+
+    // The command on a picture: the folder is made when missing, the list is empty, the dialog
+    // is in accessory mode; Cancel changes nothing.
+    void MissingFolderIsCreatedAndTheListStaysEmpty() {
+        EditorFixture f;
+        f.Load(Photo(64, 48));
+        const QString folder = AccessoryFolderPath();
+        QVERIFY(folder.startsWith(Dir.path()));
+        QVERIFY(!QDir(folder).exists());
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TAccessorysForm*>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen = true;
+            QCOMPARE(d->windowTitle(), QStringLiteral("워터마크"));
+            QVERIFY(d->AccessoryMode);
+            QCOMPARE(d->lsvWaterMark->topLevelItemCount(), 0);
+            QVERIFY(d->AcceBPanel->isVisible());
+            QVERIFY(!d->TextBPanel->isVisible());
+            QVERIFY(!d->btnApply->isVisible());
+            QVERIFY(!d->Timer->isActive());
+            d->btnCANCELClick();
+        });
+        f.Form->RunCommand("actHightClassAccessory");
+        QVERIFY(seen);
+        QVERIFY(QDir(folder).exists());
+        QVERIFY(!f.Form->UndoBitmap.Allocated());
+    }
+
+    void AccessoryPresetDragAndASecondAccessory() {
+        const QString folder = Folder("marks");
+        SaveAccessory(folder + "a.png", 120, 80);
+        SaveAccessory(folder + "b.png", 60, 40);
+        QFile bad(folder + "c.png");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        EditorFixture f;
+        f.Load(Photo(640, 480));
+        const BitmapHandle base = f.Form->WorkBitmap;
+        TAccessorysForm d(*f.Form);
+        d.SetAccessoryMode(folder);
+        QCOMPARE(d.lsvWaterMark->topLevelItemCount(), 3);
+
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(0));
+        QCOMPARE(d.AccessoryRect, Rect(0, 0, 120, 80));
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 10, 10), AccessoryColour);   // opaque half
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 100, 10), L_GetPixelColor(&base, 100, 10));
+
+        d.DestComboBox->setCurrentIndex(8);  // 하단 오른쪽
+        d.DestComboBoxChange();
+        QCOMPARE(d.AccessoryRect, Rect(520, 400, 640, 480));
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 530, 410), AccessoryColour);
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 10, 10), L_GetPixelColor(&base, 10, 10));
+
+        // Drag from inside it to (50, 60); the outline follows, the blend waits for the release.
+        d.AccessorysPaintBoxMouseDown({525, 405});
+        d.AccessorysPaintBoxMouseMove({300, 200});
+        d.AccessorysPaintBoxMouseMove({55, 65});
+        QCOMPARE(d.DragOutline(), QRect(50, 60, 120, 80));
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 530, 410), AccessoryColour);
+        d.AccessorysPaintBoxMouseUp({55, 65});
+        QVERIFY(d.DragOutline().isNull());
+        QCOMPARE(d.AccessoryRect, Rect(50, 60, 170, 140));
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 55, 65), AccessoryColour);
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 530, 410), L_GetPixelColor(&base, 530, 410));
+
+        // The second accessory appears where the first was left.
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(1));
+        QCOMPARE(d.AccessoryRect, Rect(50, 60, 110, 100));
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 55, 65), AccessoryColour);
+        QCOMPARE(L_GetPixelColor(&d.CurrentImage, 150, 65), L_GetPixelColor(&base, 150, 65));
+
+        // A file that cannot be loaded leaves the picture bare.
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(2));
+        QVERIFY(SamePixels(d.CurrentImage, base));
+
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(0));
+        const BitmapHandle shown = d.CurrentImage;
+        d.btnOKClick();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(SamePixels(d.Result, shown));
+    }
+
+    void AppliedTextsMoveOnAndOriginalRemovesThem() {
+        EditorFixture f;
+        f.Load(Photo(320, 240));
+        const BitmapHandle initial = f.Form->WorkBitmap;
+        TAccessorysForm d(*f.Form);
+        d.SetTextMode("Hello");
+        QCOMPARE(d.windowTitle(), QStringLiteral("텍스트 입력"));
+        QVERIFY(d.Timer->isActive());
+        QCOMPARE(d.Timer->interval(), 100);
+        QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(0, 0));
+        QVERIFY(SamePixels(d.CurrentImage, initial));  // not burnt in until applied
+
+        d.btnApplyClick();
+        QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(10, 10));
+        QVERIFY(d.edtText->text().isEmpty());
+        QVERIFY(!SamePixels(d.CurrentImage, initial));
+        const BitmapHandle once = d.CurrentImage;
+
+        d.edtText->setText("World");
+        d.btnApplyClick();
+        QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(20, 20));
+        QVERIFY(!SamePixels(d.CurrentImage, once));
+
+        d.btnOriginalClick();
+        QVERIFY(SamePixels(d.CurrentImage, initial));
+    }
+
+    void TextPresetAndDrag() {
+        EditorFixture f;
+        f.Load(Photo(320, 240));
+        TAccessorysForm d(*f.Form);
+        d.SetTextMode("Kivo");
+        const TRect r = d.TextRect();
+        QVERIFY(RectWidth(r) > 0 && RectHeight(r) > 0);
+        d.DestTextComboBox->setCurrentIndex(8);
+        d.DestTextComboBoxChange();
+        QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(320 - RectWidth(r), 240 - RectHeight(r)));
+        const QPoint start(d.TextX + 2, d.TextY + 2);
+        d.AccessorysPaintBoxMouseDown(start);
+        d.AccessorysPaintBoxMouseMove(start - QPoint(100, 50));
+        d.AccessorysPaintBoxMouseMove(QPoint(-5, -5));  // outside the picture: ignored
+        d.AccessorysPaintBoxMouseUp(start);
+        QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(320 - RectWidth(r) - 100, 240 - RectHeight(r) - 50));
+        // A press outside the text does not drag it.
+        d.AccessorysPaintBoxMouseDown({1, 1});
+        d.AccessorysPaintBoxMouseMove({40, 40});
+        QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(320 - RectWidth(r) - 100, 240 - RectHeight(r) - 50));
+    }
+
+    // OK with text not applied asks; No leaves it out, Yes burns it in.
+    void OkAsksAboutUnappliedText_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void OkAsksAboutUnappliedText() {
+        QFETCH(bool, yes);
+        EditorFixture f;
+        f.Load(Photo(200, 100));
+        const BitmapHandle before = f.Form->WorkBitmap;
+        f.Fakes.Messages.Answers = {yes ? Answer::Yes : Answer::No};
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TAccessorysForm*>(QApplication::activeModalWidget());
+            if (!d) return;
+            d->edtText->setText("Unapplied");
+            d->btnOKClick();
+        });
+        f.Form->RunCommand("actHightClassInputText");
+        QCOMPARE(int(f.Fakes.Messages.Asked.size()), 1);
+        const auto& asked = f.Fakes.Messages.Asked.front();
+        QCOMPARE(asked.Text, QStringLiteral("\"적용\" 하지 않은 텍스트가 있습니다.\r\n적용 하시려면 \"예(Y)\", "
+                                            "무시하시려면 \"아니오(N)\"를 선택 하세요."));
+        QCOMPARE(asked.Caption, MessageCaption);
+        QCOMPARE(asked.IconShown, Icon::Information);
+        QCOMPARE(asked.ButtonsShown, Buttons::YesNo);
+        QCOMPARE(SamePixels(f.Form->WorkBitmap, before), !yes);
+        // OK always leaves an undo step.
+        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+    }
+
+    // The default text: the camera summary, or the time for a file without camera data.
+    void DefaultTextIsTheCameraSummaryOrTheTime() {
+        const QString photo = Dir.filePath("camera.jpg");
+        BitmapHandle b = Photo(64, 48);
+        QVERIFY(L_SaveBitmap(photo.toStdString(), &b, FILE_JPEG, 24) == SUCCESS);
+        QCOMPARE(QProcess::execute("exiftool", {"-q", "-overwrite_original", "-EXIF:Model=PowerShot A80", photo}), 0);
+        const QString bmp = Dir.filePath("plain.bmp");
+        QVERIFY(L_SaveBitmap(bmp.toStdString(), &b, FILE_BMP, 24) == SUCCESS);
+        for (const auto& [path, text] : {std::pair{photo, QStringLiteral("PowerShot A80")},
+                                         std::pair{bmp, QStringLiteral("09:05:03")}}) {
+            EditorFixture f;
+            f.Form->OpenImagePath(path);
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<TAccessorysForm*>(QApplication::activeModalWidget());
+                if (!d) return;
+                shown = d->edtText->text();
+                d->btnCANCELClick();
+            });
+            f.Form->RunCommand("actHightClassInputText");
+            QCOMPARE(shown, text);
+        }
+    }
+
+    // Text drawn by Qt's engine: the colours chosen, the shadow d pixels right and down, smooth
+    // edges only when anti-aliasing is on; Korean glyphs come out too.
+    void TextRendering() {
+        TextStyle style;
+        style.FontName = "NanumGothic";
+        style.Size = 28;
+        style.Colour = QColor(220, 0, 0);
+        style.ShadowColour = QColor(0, 0, 0);
+        style.ShadowDepth = 4;
+        const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 40 && c.blue() < 40; };
+        const auto dark = [](const QColor& c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; };
+        for (const QString& text : {QStringLiteral("Kivo 이미지"), QStringLiteral("가나다")}) {
+            QImage image(300, 80, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            DrawText(image, text, style, 10, 5);
+            const QRect textBox = Box(image, red);
+            const QRect shadowBox = Box(image, dark);
+            QVERIFY(!textBox.isEmpty());
+            QVERIFY(std::abs(shadowBox.right() - (textBox.right() + 4)) <= 1);
+            QVERIFY(std::abs(shadowBox.bottom() - (textBox.bottom() + 4)) <= 1);
+            const QSize size = MeasureText(text, style);
+            QVERIFY(QRect(10, 5, size.width() + 2, size.height() + 1).contains(textBox));
+        }
+        // Smooth edges: in-between colours with anti-aliasing, none without.
+        style.Shadow = false;
+        for (bool smooth : {true, false}) {
+            style.AntiAlias = smooth;
+            QImage image(300, 80, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            DrawText(image, "Kivo", style, 10, 5);
+            int between = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    if (p != qRgb(255, 255, 255) && p != qRgb(220, 0, 0)) ++between;
+                }
+            QCOMPARE(between > 0, smooth);
+        }
+    }
+
+    // A photo with a watermark and two texts, written where KIVO_SAMPLE_DIR says, to be looked at.
+    void SampleForTheEye() {
+        const QByteArray out = qgetenv("KIVO_SAMPLE_DIR");
+        if (out.isEmpty()) QSKIP("KIVO_SAMPLE_DIR not set");
+        EditorFixture f;
+        f.Form->OpenImagePath(QString::fromLocal8Bit(qgetenv("KIVO_SAMPLE_PHOTO")));
+        QVERIFY(f.Form->WorkBitmap.Allocated());
+        TAccessorysForm mark(*f.Form);
+        mark.SetAccessoryMode(QString::fromLocal8Bit(qgetenv("KIVO_SAMPLE_MARKS")));
+        QVERIFY(mark.lsvWaterMark->topLevelItemCount() > 0);
+        mark.lsvWaterMark->setCurrentItem(mark.lsvWaterMark->topLevelItem(0));
+        mark.DestComboBox->setCurrentIndex(8);
+        mark.DestComboBoxChange();
+        mark.btnOKClick();
+        f.Form->WorkBitmap = mark.Result;
+        TAccessorysForm text(*f.Form);
+        text.SetTextMode(QStringLiteral("서울 여행 2024"));
+        text.cbFont->setCurrentFont(QFont("NanumGothic"));
+        text.cbSize->setCurrentText("20");
+        text.FontColor = QColor(255, 220, 0);
+        text.cbxShadowDepth->setCurrentIndex(2);
+        text.DestTextComboBox->setCurrentIndex(0);
+        text.DestTextComboBoxChange();
+        text.TextX += 12;
+        text.TextY += 12;
+        text.btnApplyClick();
+        text.edtText->setText("Kivo Image Editor");
+        text.cbSize->setCurrentText("48");
+        text.chkFontShadow->setChecked(false);
+        text.FontColor = QColor(255, 255, 255);
+        text.cbStyle->setCurrentIndex(3);
+        text.DestTextComboBox->setCurrentIndex(4);
+        text.DestTextComboBoxChange();
+        text.btnApplyClick();
+        text.btnOKClick();
+        QVERIFY(L_SaveBitmap((QString::fromLocal8Bit(out) + "/accessory-sample.png").toStdString(),
+                             &text.Result, FILE_PNG, 24) == SUCCESS);
+    }
+};
+
+QTEST_MAIN(FrmAccessorysTest)
+#include "FrmAccessorysTest.moc"
