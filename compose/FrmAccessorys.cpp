@@ -1,9 +1,11 @@
 #include "FrmAccessorys.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,15 @@ void ShowSwatch(QPushButton* button, const QColor& colour) {
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid #808080; }")
                               .arg(colour.name()));
     button->setToolTip(colour.name());
+}
+
+// The preview font is "Comic Sans MS" where it is installed. Elsewhere the combo would settle on
+// whatever family sorts nearest (often a script face), so the Korean sans the program uses for
+// its own texts takes its place: the default texts are Korean as often as not.
+QString PreviewFontFamily() {
+    for (const QString& family : {QStringLiteral("Comic Sans MS"), QStringLiteral("NanumGothic")})
+        if (QFontDatabase::hasFamily(family)) return family;
+    return QApplication::font().family();
 }
 
 QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
@@ -140,7 +151,7 @@ void TAccessorysForm::BuildControls() {
         y += 28;
     };
     cbFont = new QFontComboBox(TextBPanel);
-    cbFont->setCurrentFont(QFont(QStringLiteral("Comic Sans MS")));
+    cbFont->setCurrentFont(QFont(PreviewFontFamily()));
     connect(cbFont, &QFontComboBox::currentFontChanged, this, [this] { Repaint(); });
     row(QStringLiteral("글꼴 "), cbFont);
     cbSize = new QComboBox(TextBPanel);

@@ -198,6 +198,16 @@ private slots:
         QCOMPARE(d.windowTitle(), QStringLiteral("텍스트 입력"));
         QVERIFY(d.Timer->isActive());
         QCOMPARE(d.Timer->interval(), 100);
+        // The text controls as they start: the preview font (a Korean sans stands in where
+        // "Comic Sans MS" is not installed) at 15, regular, blue on a black shadow 1 pixel away.
+        QVERIFY(QStringList({"Comic Sans MS", "NanumGothic"}).contains(d.cbFont->currentFont().family()));
+        QCOMPARE(d.cbSize->currentText(), QStringLiteral("15"));
+        QCOMPARE(d.cbStyle->currentIndex(), 0);
+        QVERIFY(d.chkAlasing->isChecked());
+        QVERIFY(d.chkFontShadow->isChecked());
+        QCOMPARE(d.cbxShadowDepth->currentText(), QStringLiteral("1"));
+        QCOMPARE(d.FontColor, QColor(0, 0, 255));
+        QCOMPARE(d.FontBColor, QColor(0, 0, 0));
         QCOMPARE(QPoint(d.TextX, d.TextY), QPoint(0, 0));
         QVERIFY(SamePixels(d.CurrentImage, initial));  // not burnt in until applied
 
