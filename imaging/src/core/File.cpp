@@ -160,6 +160,71 @@ int L_LoadBitmap(const std::string& path, BitmapHandle* h, int bitsPerPixel, int
     return LoadFromMemory(file.Map, file.Size, h, bitsPerPixel, info);
 }
 
+int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, int minWidth, int minHeight,
+                       int flags, FileInfo* info) {
+    if (minWidth < 0 || minHeight < 0) return ERROR_INV_PARAMETER;
+    return L_LoadBitmapScaled(
+        path, h,
+        [minWidth, minHeight](int, int, int* w, int* hgt) {
+            *w = minWidth;
+            *hgt = minHeight;
+        },
+        flags, info);
+}
+
+int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, const ScaledLoadSize& needed,
+                       int flags, FileInfo* info) {
+    if (!h || path.empty()) return ERROR_INV_PARAMETER;
+    MappedFile file(path);
+    if (file.Status != SUCCESS) return file.Status;
+    const kivo::CodecEntry* codec = kivo::CodecForData(file.Map, file.Size);
+    if (!codec || codec->LoadFormat != FILE_JPEG)
+        return LoadFromMemory(file.Map, file.Size, h, 0, info);
+    try {
+        kivo::Progress progress(100);
+        BitmapHandle out;
+        int width = 0, height = 0;
+        if (!kivo::JpegSize(file.Map, file.Size, &width, &height)) width = height = 0;
+        int minWidth = 0, minHeight = 0;
+        if (width > 0) needed(width, height, &minWidth, &minHeight);
+        const uint8_t* thumb = nullptr;
+        size_t thumbSize = 0;
+        if ((flags & LOAD_SCALED_EXIF_THUMBNAIL) &&
+            kivo::FindExifThumbnail(file.Map, file.Size, &thumb, &thumbSize)) {
+            // A thumbnail of another shape than the photo's (black bars, a crop) is not used.
+            BitmapHandle small;
+            int tw = 0, th = 0;
+            if (width > 0 &&
+                kivo::ReadJpegScaled(thumb, thumbSize, small, progress, nullptr, nullptr, &tw,
+                                     &th) == SUCCESS &&
+                tw >= minWidth && th >= minHeight &&
+                std::abs(int64_t(tw) * height - int64_t(th) * width) * 100 <=
+                    3 * int64_t(th) * width) {
+                if (info) *info = FileInfo{FILE_JPEG, width, height, small.BitsPerPixel};
+                *h = std::move(small);
+                return SUCCESS;
+            }
+        }
+        struct Least {
+            int Width, Height;
+        } least{minWidth, minHeight};
+        auto fixed = [](void* context, int, int, int* w, int* hgt) {
+            *w = static_cast<Least*>(context)->Width;
+            *hgt = static_cast<Least*>(context)->Height;
+        };
+        int status = kivo::ReadJpegScaled(file.Map, file.Size, out, progress, fixed, &least,
+                                          &width, &height);
+        if (status != SUCCESS) return status;
+        if (info) *info = FileInfo{FILE_JPEG, width, height, out.BitsPerPixel};
+        *h = std::move(out);
+        return SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NO_MEMORY;
+    } catch (...) {
+        return ERROR_INTERNAL;
+    }
+}
+
 int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bitsPerPixel,
                        int /*colorOrder*/, const void* /*loadOptions*/, FileInfo* info) {
     if (size == 0) return ERROR_FILE_FORMAT;

@@ -1,13 +1,19 @@
 #include "core/Progress.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "kivo/imaging/Bitmap.h"
 
 namespace kivo {
 namespace {
-StatusCallback CurrentCallback = nullptr;
-void* CurrentUserData = nullptr;
+// The callback belongs to the thread that installed it (the interface thread, whose callback
+// runs the event loop): operations started on other threads (thumbnails, batch workers) report
+// to nobody.
+std::atomic<StatusCallback> CurrentCallback = nullptr;
+std::atomic<void*> CurrentUserData = nullptr;
+std::atomic<std::thread::id> CallbackThread{};
 }  // namespace
 
 Progress::Progress(int64_t total) : Total(std::max<int64_t>(total, 1)) {}
@@ -15,7 +21,7 @@ Progress::Progress(int64_t total) : Total(std::max<int64_t>(total, 1)) {}
 bool Progress::Report(int64_t done) {
     if (Abort) return false;
     StatusCallback cb = CurrentCallback;
-    if (!cb) return true;
+    if (!cb || CallbackThread.load() != std::this_thread::get_id()) return true;
     int percent = int(std::clamp<int64_t>(done * 100 / Total, 0, 100));
     if (percent == LastPercent) return true;
     LastPercent = percent;
@@ -29,8 +35,9 @@ bool Progress::Finish() { return Report(Total); }
 
 StatusCallback L_SetStatusCallBack(StatusCallback callback, void* userData) {
     StatusCallback previous = kivo::CurrentCallback;
-    kivo::CurrentCallback = callback;
     kivo::CurrentUserData = userData;
+    kivo::CallbackThread = std::this_thread::get_id();
+    kivo::CurrentCallback = callback;
     return previous;
 }
 

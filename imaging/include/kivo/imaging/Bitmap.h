@@ -131,6 +131,8 @@ int L_PutPixelColor(BitmapHandle* h, int x, int y, ColorRef colour);
 
 // Status callback: called with a percentage (0..100) during long loads, saves, conversions and
 // effects, on the calling thread. Returning 0 aborts the operation with ERROR_USER_ABORT.
+// Only operations on the thread that installed the callback call it; those started on other
+// threads run without one.
 using StatusCallback = int (*)(int percent, void* userData);
 // Installs the callback (nullptr removes it) and returns the previous one.
 StatusCallback L_SetStatusCallBack(StatusCallback callback, void* userData = nullptr);

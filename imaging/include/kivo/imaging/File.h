@@ -60,6 +60,18 @@ struct FileInfo {
 // info, when given, receives the format and the file's own geometry.
 int L_LoadBitmap(const std::string& path, BitmapHandle* h, int bitsPerPixel = 0,
                  int colorOrder = 1, const void* loadOptions = nullptr, FileInfo* info = nullptr);
+// A reduced load for thumbnails and shrinking: a JPEG is decoded with libjpeg-turbo's DCT
+// scaling at the smallest of 1/8, 1/4, 1/2, 1/1 whose result is still at least minWidth ×
+// minHeight (so shrinking from it loses nothing visible); with LOAD_SCALED_EXIF_THUMBNAIL the
+// photo's EXIF thumbnail is taken instead when it is at least that big. Other formats load at
+// full size, as L_LoadBitmap does. info receives the file's own size, not the reduced one.
+enum : int { LOAD_SCALED_EXIF_THUMBNAIL = 1 };
+int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, int minWidth, int minHeight,
+                       int flags = 0, FileInfo* info = nullptr);
+// The same, with the least size computed from the file's own size (a percentage, say).
+using ScaledLoadSize = std::function<void(int width, int height, int* minWidth, int* minHeight)>;
+int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, const ScaledLoadSize& needed,
+                       int flags = 0, FileInfo* info = nullptr);
 int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bitsPerPixel = 0,
                        int colorOrder = 1, const void* loadOptions = nullptr,
                        FileInfo* info = nullptr);

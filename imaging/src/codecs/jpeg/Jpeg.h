@@ -32,6 +32,18 @@ namespace kivo {
 CodecEntry MakeJpegCodec();
 
 int ReadJpeg(ByteReader& in, BitmapHandle& out, Progress& progress);
+// The same decoding with libjpeg's DCT scaling: the smallest of 1/8, 1/4, 1/2 and 1/1 whose
+// output is at least the size `needed` asks for once the header is read (null: full size).
+// The file's own size comes back in fullWidth × fullHeight.
+using JpegMinimumSize = void (*)(void* context, int width, int height, int* minWidth,
+                                 int* minHeight);
+int ReadJpegScaled(const uint8_t* data, size_t size, BitmapHandle& out, Progress& progress,
+                   JpegMinimumSize needed, void* context, int* fullWidth, int* fullHeight);
+// The width and height of a JPEG's first frame header, without decoding.
+bool JpegSize(const uint8_t* data, size_t size, int* width, int* height);
+// The JPEG thumbnail of an EXIF block (APP1, second IFD), when the file has one.
+bool FindExifThumbnail(const uint8_t* data, size_t size, const uint8_t** thumb,
+                       size_t* thumbSize);
 int WriteJpeg(const BitmapHandle& bmp, const SaveRequest& request, ByteWriter& out,
               Progress& progress);
 // The same encoding of rows that are not a bitmap's, `channels` 3 for R, G, B samples, 1 for

@@ -29,7 +29,22 @@ struct DecodeJob {
     BitmapHandle* Out;
     Progress* Report;
     bool Grey;
+    // When set: given the file's size, the least size wanted, for the DCT scaling.
+    JpegMinimumSize Needed = nullptr;
+    void* NeededContext = nullptr;
+    int FullWidth = 0;  // the file's own geometry
+    int FullHeight = 0;
 };
+
+// The largest of 1/8, 1/4, 1/2 (or 1/1) whose output still covers min × min; libjpeg rounds
+// the scaled sizes up.
+unsigned ScaleDenominator(unsigned width, unsigned height, int minWidth, int minHeight) {
+    for (unsigned d : {8u, 4u, 2u})
+        if ((width + d - 1) / d >= unsigned(std::max(minWidth, 1)) &&
+            (height + d - 1) / d >= unsigned(std::max(minHeight, 1)))
+            return d;
+    return 1;
+}
 
 inline uint8_t Div255(unsigned v) { return uint8_t((v + 127) / 255); }
 
@@ -80,8 +95,23 @@ int Decode(DecodeJob* job) {
     default:
         status = ERROR_FEATURE_NOT_SUPPORTED;
     }
+    job->FullWidth = int(cinfo.image_width);
+    job->FullHeight = int(cinfo.image_height);
+    cinfo.scale_num = 1;
+    if (job->Needed) {
+        int minWidth = 0, minHeight = 0;
+        job->Needed(job->NeededContext, job->FullWidth, job->FullHeight, &minWidth, &minHeight);
+        cinfo.scale_denom =
+            ScaleDenominator(cinfo.image_width, cinfo.image_height, minWidth, minHeight);
+    }
+    if (status == SUCCESS) {
+        // The size check is on the file's own geometry, before the reduced one is asked for.
+        if (uint64_t(cinfo.image_width) * cinfo.image_height > L_GetMaxPixels())
+            status = ERROR_IMAGE_TOO_LARGE;
+        jpeg_calc_output_dimensions(&cinfo);
+    }
     if (status == SUCCESS)
-        status = AllocateChecked(*job->Out, cinfo.image_width, cinfo.image_height,
+        status = AllocateChecked(*job->Out, cinfo.output_width, cinfo.output_height,
                                  cinfo.num_components == 1 ? 8 : 24);
     if (status != SUCCESS) {
         jpeg_destroy_decompress(&cinfo);
@@ -120,8 +150,19 @@ int Decode(DecodeJob* job) {
 }  // namespace
 
 int ReadJpeg(ByteReader& in, BitmapHandle& out, Progress& progress) {
-    DecodeJob job{in.Data(), in.Length(), &out, &progress, false};
+    int width = 0, height = 0;
+    return ReadJpegScaled(in.Data(), in.Length(), out, progress, nullptr, nullptr, &width,
+                          &height);
+}
+
+int ReadJpegScaled(const uint8_t* data, size_t size, BitmapHandle& out, Progress& progress,
+                   JpegMinimumSize needed, void* context, int* fullWidth, int* fullHeight) {
+    DecodeJob job{data, size, &out, &progress, false};
+    job.Needed = needed;
+    job.NeededContext = context;
     const int status = Decode(&job);
+    *fullWidth = job.FullWidth;
+    *fullHeight = job.FullHeight;
     if (status != SUCCESS) return status;
     if (job.Grey) {
         out.Palette.resize(256);
@@ -129,6 +170,90 @@ int ReadJpeg(ByteReader& in, BitmapHandle& out, Progress& progress) {
             out.Palette[i] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
     }
     return SUCCESS;
+}
+
+namespace {
+
+uint32_t ReadU16(const uint8_t* p, bool le) { return le ? p[0] | p[1] << 8 : p[0] << 8 | p[1]; }
+uint32_t ReadU32(const uint8_t* p, bool le) {
+    return le ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+              : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+}  // namespace
+
+bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
+    size_t at = 2;
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length < 2 || at + 2 + length > size) return false;
+        // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            if (length < 7) return false;
+            *height = int(ReadU16(data + at + 5, false));
+            *width = int(ReadU16(data + at + 7, false));
+            return *width > 0 && *height > 0;
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+bool FindExifThumbnail(const uint8_t* data, size_t size, const uint8_t** thumb,
+                       size_t* thumbSize) {
+    // Markers after SOI, up to the first scan; APP1 "Exif\0\0" holds a TIFF structure whose
+    // second IFD names the thumbnail's offset (0x0201) and length (0x0202).
+    size_t at = 2;
+    while (at + 4 <= size && data[at] == 0xFF) {
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xDA || marker == 0xD9) break;
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length < 2 || at + 2 + length > size) break;
+        const uint8_t* seg = data + at + 4;
+        const size_t segSize = length - 2;
+        if (marker == 0xE1 && segSize > 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
+            const uint8_t* tiff = seg + 6;
+            const size_t tiffSize = segSize - 6;
+            const bool le = tiff[0] == 'I';
+            if ((tiff[0] != 'I' && tiff[0] != 'M') || tiff[1] != tiff[0]) return false;
+            uint32_t ifd = ReadU32(tiff + 4, le);
+            if (ifd < 8 || size_t(ifd) + 2 > tiffSize) return false;
+            const uint32_t count0 = ReadU16(tiff + ifd, le);
+            const size_t next = size_t(ifd) + 2 + size_t(count0) * 12;
+            if (next + 4 > tiffSize) return false;
+            const uint32_t ifd1 = ReadU32(tiff + next, le);
+            if (ifd1 < 8 || size_t(ifd1) + 2 > tiffSize) return false;
+            const uint32_t count1 = ReadU16(tiff + ifd1, le);
+            uint32_t offset = 0, bytes = 0;
+            for (uint32_t i = 0; i < count1; ++i) {
+                const size_t e = size_t(ifd1) + 2 + size_t(i) * 12;
+                if (e + 12 > tiffSize) return false;
+                const uint32_t tag = ReadU16(tiff + e, le);
+                const uint32_t type = ReadU16(tiff + e + 2, le);
+                const uint32_t value =
+                    type == 3 ? ReadU16(tiff + e + 8, le) : ReadU32(tiff + e + 8, le);
+                if (tag == 0x0201) offset = value;
+                if (tag == 0x0202) bytes = value;
+            }
+            if (offset == 0 || bytes < 4 || size_t(offset) + bytes > tiffSize) return false;
+            *thumb = tiff + offset;
+            *thumbSize = bytes;
+            return true;
+        }
+        at += 2 + length;
+    }
+    return false;
 }
 
 }  // namespace kivo
