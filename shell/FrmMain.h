@@ -27,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class TScrollPaintBox;
+class TThumbStrip;
 class TPixelInfoBox;
 
 inline const QString MessageCaption = QStringLiteral("☆ 키보 앨범 이미지 편집 ☆");
@@ -184,6 +185,8 @@ public:
     QLabel* ImgLogo1 = nullptr;
     QTreeView* PTShellTree = nullptr;
     QListView* ThumbView = nullptr;
+    // The folder tree and thumbnail grid above (ThumbStrip.h).
+    TThumbStrip* ThumbStrip = nullptr;
 
     QString StatusPanelText(int panel) const;
     void SetStatusPanelText(int panel, const QString& text);

@@ -1,4 +1,5 @@
 #include "FrmMain.h"
+#include "ThumbStrip.h"
 
 // The main window's document: the working image, open and save, undo, the clipboard.
 
@@ -133,6 +134,7 @@ void TMainForm::actFileOpenExecute() {
         FileAnswer answer = Current().Pickers->OpenFile(this, request);
         if (!answer.Accepted || answer.FileName.isEmpty()) return;
         OpenChosenFile(answer.FileName);
+        if (ThumbStrip) ThumbStrip->FollowFile(answer.FileName);
     } catch (...) {
     }
 }

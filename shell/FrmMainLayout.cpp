@@ -32,6 +32,7 @@
 #include "FrmAbout.h"
 #include "Hourglass.h"
 #include "GeometryCommands.h"
+#include "ThumbStrip.h"
 #include "WorkArea.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
@@ -210,6 +211,7 @@ void TMainForm::BuildLayout() {
 
     BuildPopup();
     BuildStatusBar();
+    ThumbStrip = new TThumbStrip(*this);
 }
 
 void TMainForm::BuildHintPanel() {

@@ -1,0 +1,210 @@
+// The folder tree and thumbnail strip on the real main window: which files a folder lists and in
+// what order, the cells and the header caption, thumbnails arriving from the background, the
+// work of a folder left behind dropped, opening by the button and by a drop on the work area,
+// the header toggle, the tree's input rules and the tree following the open dialog.
+
+#include <QDropEvent>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "ThumbStrip.h"
+#include "WorkArea.h"
+#include "kivo/imaging/File.h"
+#include "support/EditorFixture.h"
+
+using namespace kivo::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void SavePicture(const QString& path, int w, int h, ColorRef colour, int format) {
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, w, h, 24);
+    L_FillBitmap(&b, colour);
+    QCOMPARE(L_SaveBitmap(path.toStdString(), &b, format, format == FILE_GIF ? 8 : 24), SUCCESS);
+}
+
+QLabel* Label(EditorFixture& f, const char* name) { return f.Form->findChild<QLabel*>(name); }
+
+}  // namespace
+
+class ThumbStripTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listedFilesInEnumerationOrder() {
+        QTemporaryDir dir;
+        for (const char* name : {"a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", "g.jpeg",
+                                 "h.png", "i.tiff", ".j.jpg", "k"})
+            QFile(dir.path() + "/" + name).open(QIODevice::WriteOnly);
+        QDir().mkpath(dir.path() + "/folder.jpg");
+        QDir().mkpath(dir.path() + "/plain");
+        QStringList expected;
+        for (const auto& e : fs::directory_iterator(dir.path().toStdString())) {
+            const QString name = QString::fromStdString(e.path().filename().string());
+            if (QStringList{"a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", ".j.jpg",
+                            "folder.jpg"}
+                    .contains(name))
+                expected << dir.path() + "/" + name;
+        }
+        QCOMPARE(ListFolderImages(dir.path()), expected);
+        QCOMPARE(ListFolderImages(dir.path() + "/"), expected);
+        QVERIFY(ListFolderImages("").isEmpty());
+    }
+
+    void fillShowsCellsAndThumbnails() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        QVERIFY(strip);
+        QCOMPARE(f.Form->BottomThumbPanel->height(), 22);
+        QTemporaryDir dir;
+        SavePicture(dir.path() + "/wide.jpg", 1600, 1200, RGBColor(20, 200, 20), FILE_JPEG);
+        SavePicture(dir.path() + "/small.bmp", 40, 20, RGBColor(200, 20, 20), FILE_BMP);
+        SavePicture(dir.path() + "/anim.gif", 300, 100, RGBColor(20, 20, 200), FILE_GIF);
+        QDir().mkpath(dir.path() + "/x.jpg");  // listed, but has no picture
+        QSignalSpy done(strip, &TThumbStrip::AllThumbnailsShown);
+        strip->PTShellTreeChange(dir.path());
+        const QStringList listed = ListFolderImages(dir.path());
+        QCOMPARE(f.Form->FolderFileList, listed);
+        QCOMPARE(strip->CellCount(), 4);
+        QCOMPARE(strip->CellTopText(0), QString("0"));
+        QCOMPARE(strip->CellTopText(3), QString("3"));
+        QCOMPARE(strip->CellBottomText(0), QFileInfo(listed[0]).fileName());
+        QCOMPARE(Label(f, "lblThumbFolder")->text(),
+                 "   선택한 사진(Image List) : " + dir.path() + "/");
+        QCOMPARE(f.Form->ThumbView->currentIndex().row(), 0);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(strip->ThumbnailsShown(), 4);
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QFileInfo(listed[i]).fileName();
+            const QImage thumb = strip->CellThumbnail(i);
+            QSize expected = name == "wide.jpg"    ? QSize(108, 81)
+                             : name == "small.bmp" ? QSize(40, 20)
+                             : name == "anim.gif"  ? QSize(124, 41)
+                                                   : QSize(0, 0);
+            QCOMPARE(thumb.size(), expected);
+            if (name == "wide.jpg") QVERIFY(qGreen(thumb.pixel(50, 40)) > 180);
+        }
+
+        // A folder with only PNG pictures leaves the grid and its caption as they were.
+        QTemporaryDir png;
+        QFile(png.path() + "/only.png").open(QIODevice::WriteOnly);
+        strip->PTShellTreeChange(png.path());
+        QCOMPARE(strip->CellCount(), 4);
+        QVERIFY(Label(f, "lblThumbFolder")->text().endsWith(dir.path() + "/"));
+        QVERIFY(f.Form->FolderFileList.isEmpty());
+    }
+
+    // Leaving a folder drops its work: only the new folder's thumbnails arrive.
+    void leavingAFolderDropsItsWork() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        QTemporaryDir first, second;
+        for (int i = 0; i < 60; ++i)
+            SavePicture(first.path() + QString("/p%1.jpg").arg(i), 800, 600, RGBColor(200, 0, 0),
+                        FILE_JPEG);
+        for (int i = 0; i < 3; ++i)
+            SavePicture(second.path() + QString("/q%1.jpg").arg(i), 80, 60, RGBColor(0, 0, 200),
+                        FILE_JPEG);
+        QSignalSpy done(strip, &TThumbStrip::AllThumbnailsShown);
+        strip->PTShellTreeChange(first.path());
+        QTest::qWait(30);
+        strip->PTShellTreeChange(second.path());
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(strip->CellCount(), 3);
+        QCOMPARE(strip->ThumbnailsShown(), 3);
+        QTest::qWait(200);  // late results of the first folder, if any, must not land
+        for (int i = 0; i < 3; ++i) QVERIFY(qBlue(strip->CellThumbnail(i).pixel(10, 10)) > 180);
+        QCOMPARE(done.count(), 1);
+    }
+
+    void openByButtonAndByDrop() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        QTemporaryDir dir;
+        SavePicture(dir.path() + "/one.jpg", 64, 48, RGBColor(250, 250, 0), FILE_JPEG);
+        SavePicture(dir.path() + "/two.bmp", 32, 16, RGBColor(0, 250, 250), FILE_BMP);
+        strip->PTShellTreeChange(dir.path());
+        const QStringList listed = f.Form->FolderFileList;
+        f.Form->ThumbView->setCurrentIndex(f.Form->ThumbView->model()->index(1, 0));
+        f.Form->findChild<QToolButton*>("ImgUpToScrollPaintBox")->click();
+        QVERIFY(f.Form->WorkBitmap.Allocated());
+        QCOMPARE(f.Form->CurrentFilePath, listed[1]);
+        QCOMPARE(f.Form->StatusFileName, listed[1]);
+        QVERIFY(!f.Form->NoticePanel->isVisible());
+
+        // A drop while the picture is modified asks first; the new picture opens either way.
+        f.Form->PushUndo();
+        f.Form->Modified = true;
+        f.Form->ThumbView->setCurrentIndex(f.Form->ThumbView->model()->index(0, 0));
+        std::unique_ptr<QMimeData> mime = strip->DragData();
+        QVERIFY(mime);
+        QWidget* target = f.Form->ScrollPaintBox->viewport();
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(int(f.Fakes.Messages.Asked.size()), 1);
+        QVERIFY(f.Fakes.Messages.Asked[0].Text.startsWith("이미지가 변경 되었습니다."));
+        QCOMPARE(f.Form->CurrentFilePath, listed[0]);
+        QCOMPARE(f.Form->WorkBitmap.Width, listed[0].endsWith("one.jpg") ? 64 : 32);
+
+        // A cell whose file is gone starts no drag.
+        QFile::remove(listed[0]);
+        QVERIFY(!strip->DragData());
+    }
+
+    void headerToggleAndTreeInput() {
+        EditorFixture f;
+        QWidget* panel = f.Form->BottomThumbPanel;
+        QCOMPARE(panel->height(), 22);
+        QTest::mouseClick(Label(f, "lblThumbFolder"), Qt::LeftButton);
+        QCOMPARE(panel->maximumHeight(), 225);
+        QCOMPARE(Label(f, "ImgUpDown")->text(), QString("▼"));
+        QTest::mouseClick(Label(f, "lblThumbView"), Qt::LeftButton);
+        QCOMPARE(panel->maximumHeight(), 22);
+        QCOMPARE(Label(f, "ImgUpDown")->text(), QString("▲"));
+        QTest::mouseClick(Label(f, "ImgUpDown"), Qt::LeftButton);
+        QCOMPARE(panel->maximumHeight(), 225);
+
+        // Keys never move the tree; the wheel never scrolls it.
+        QTreeView* tree = f.Form->PTShellTree;
+        QApplication::processEvents();
+        const QModelIndex before = tree->currentIndex();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_End);
+        QCOMPARE(tree->currentIndex(), before);
+        const int scroll = tree->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, -240), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tree->viewport(), &wheel);
+        QCOMPARE(tree->verticalScrollBar()->value(), scroll);
+    }
+
+    void treeFollowsTheOpenDialog() {
+        EditorFixture f;
+        QTemporaryDir dir;
+        SavePicture(dir.path() + "/opened.jpg", 50, 40, RGBColor(9, 9, 9), FILE_JPEG);
+        SavePicture(dir.path() + "/other.tif", 50, 40, RGBColor(9, 9, 9), FILE_TIF);
+        f.Fakes.Pickers.OpenAnswers.push_back({true, dir.path() + "/opened.jpg", 1});
+        f.Form->actFileOpenExecute();
+        QVERIFY(f.Form->WorkBitmap.Allocated());
+        QCOMPARE(f.Form->ThumbStrip->CellCount(), 2);
+        QCOMPARE(f.Form->PTShellTree->currentIndex(),
+                 f.Form->ThumbStrip->FolderModel()->index(dir.path()));
+    }
+};
+
+QTEST_MAIN(ThumbStripTest)
+#include "ThumbStripTest.moc"
