@@ -177,6 +177,9 @@ std::vector<ExifEntry> DecodeExifPayload(const uint8_t* data, size_t size) {
         try {
             const std::string group = datum.groupName();
             if (!ListedGroup(group) || IfdPointer(datum.tag(), group)) continue;
+            // exiv2 keeps an entry whose value lay outside the block, without a value: nothing
+            // of it can be read.
+            if (datum.count() == 0) continue;
             ExifEntry entry;
             entry.Tag = datum.tag();
             entry.Group = group;

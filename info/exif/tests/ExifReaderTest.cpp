@@ -342,7 +342,7 @@ TEST_F(ExifReaderTest, DamagedBlocksShowWhatCanBeRead) {
     const Case cases[] = {
         {"exposure value offset beyond the block",
          [&](auto& b) { map.Put(b, exposure + 8, 4, 0x7FFFFFF0u); },
-         {"카메라 모델명", "ISO 값", "조리개 값"}, {}},
+         {"카메라 모델명", "ISO 값", "조리개 값"}, {"셔터 속도"}},
         {"comment count past the end",
          [&](auto& b) { map.Put(b, comment + 4, 4, 0x40000000u); },
          {"카메라 모델명", "셔터 속도"}, {"사용자  Comment"}},
