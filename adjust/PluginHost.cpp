@@ -118,7 +118,10 @@ void RunAdvancedFilter(TMainForm& form, int number) {
                 L_SaveBitmap(previewPath, &preview, FILE_BMP, 0, 2) == SUCCESS) {
                 form.PushUndo();
                 CallFilterPlugin(&form, previewPath.c_str(), imagePath.c_str(), number);
+                // The exchange file is a bare BMP: the photo's EXIF, XMP and ICC stay ours.
+                const auto metadata = work.Metadata;
                 L_LoadBitmap(imagePath, &work, 0, 1);
+                work.Metadata = metadata;
                 PromoteTo24Bits(work);
                 L_ChangeBitmapViewPerspective(&work, &work, 0);
             }

@@ -18,7 +18,7 @@ std::string ExtensionOf(const std::string& path) {
 
 int RunConvert(const Args& args) {
     std::string in, out;
-    int format = 0, bpp = -1, quality = 2;
+    int format = 0, bpp = -1, quality = 2, flags = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](int* target) {
@@ -33,6 +33,10 @@ int RunConvert(const Args& args) {
         } else if (a == "--quality") {
             if (!value(&quality) || quality < 2 || quality > 255)
                 return Fail("convert", "--quality needs a quality factor from 2 to 255");
+        } else if (a == "--strip") {
+            flags |= SAVE_NO_METADATA;
+        } else if (a == "--lossless") {
+            flags |= SAVE_LOSSLESS;
         } else if (in.empty()) {
             in = a;
         } else if (out.empty()) {
@@ -59,7 +63,7 @@ int RunConvert(const Args& args) {
         return row && row->Format == format ? row->DepthFor(loaded) : loaded;
     };
     FileInfo loaded{};
-    const int status = L_ConvertFile(in, out, format, depthFor, quality, &loaded);
+    const int status = L_ConvertFile(in, out, format, depthFor, quality, &loaded, flags);
     // The input's geometry is known once it has loaded: a failure after that is the output's.
     if (status != SUCCESS) return Fail(loaded.Width > 0 ? out : in, L_StatusText(status));
     return 0;

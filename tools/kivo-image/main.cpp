@@ -17,7 +17,8 @@ struct Command {
 
 const Command CommandTable[] = {
     {"info", RunInfo, "info FILE"},
-    {"convert", RunConvert, "convert IN OUT [--format CODE] [--bpp N] [--quality Q]"},
+    {"convert", RunConvert,
+     "convert IN OUT [--format CODE] [--bpp N] [--quality Q] [--lossless] [--strip]"},
     {"apply", RunApply, "apply EFFECT[:ARG,...] IN OUT"},
     {"filter", RunFilter, "filter N IN OUT"},
     {"own", RunOwn, "own NAME[:ARG] IN OUT  (sepia bluetone wind diagonalwind lineframe:W tiles:N)"},

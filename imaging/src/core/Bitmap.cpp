@@ -59,7 +59,8 @@ BitmapHandle::BitmapHandle(const BitmapHandle& other)
       BytesPerLine(other.BytesPerLine),
       Flags(other.Flags),
       ViewPerspective(other.ViewPerspective),
-      Palette(other.Palette) {
+      Palette(other.Palette),
+      Metadata(other.Metadata) {
     if (other.Region) Region = std::make_unique<BitmapRegion>(*other.Region);
     if (other.Pixels) {
         Pixels = std::make_unique_for_overwrite<uint8_t[]>(other.DataSize());
@@ -103,6 +104,7 @@ int BitmapHandle::Allocate(int width, int height, int bitsPerPixel) {
 
 void BitmapHandle::Release() {
     Pixels.reset();
+    Metadata.reset();
     Palette.clear();
     Region.reset();
     Width = Height = BitsPerPixel = BytesPerLine = 0;
@@ -152,6 +154,7 @@ int L_CopyBitmapRect(BitmapHandle* dst, const BitmapHandle* src, int left, int t
     int status = out.Allocate(int(x1 - x0), int(y1 - y0), src->BitsPerPixel);
     if (status != SUCCESS) return status;
     out.Palette = src->Palette;
+    out.Metadata = src->Metadata;
     const int bpp = src->BitsPerPixel;
     for (int y = 0; y < out.Height; ++y) {
         const uint8_t* s = src->Row(int(y0) + y);

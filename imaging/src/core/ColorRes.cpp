@@ -263,6 +263,7 @@ int L_ColorResBitmap(const BitmapHandle* src, BitmapHandle* dst, int bitsPerPixe
         }
         if (status != SUCCESS) return status;
         out.ViewPerspective = src->ViewPerspective;
+        out.Metadata = src->Metadata;
         *dst = std::move(out);
         return SUCCESS;
     } catch (const std::bad_alloc&) {

@@ -15,6 +15,7 @@
 #include "codecs/Codec.h"
 #include "codecs/jpeg/Jpeg.h"
 #include "codecs/pnm/Pnm.h"
+#include "core/Metadata.h"
 #include "kivo/imaging/ColorRes.h"
 
 namespace {
@@ -62,6 +63,22 @@ private:
     int Fd = -1;
 };
 
+// Formats whose EXIF, XMP and ICC blocks exiv2 reads from the file. HEIF readers attach their
+// own (the container's blocks are not exiv2's to read here).
+bool CarriesMetadata(int format) {
+    return format == FILE_JPEG || format == FILE_PNG || format == FILE_TIF || format == FILE_WEBP;
+}
+
+// Attaches the file's metadata and turns the picture upright by its EXIF orientation. TIFF and
+// HEIF readers have already turned it by their own orientation.
+int TakeMetadata(int format, const uint8_t* data, size_t size, BitmapHandle& out) {
+    if (!CarriesMetadata(format)) return SUCCESS;
+    int orientation = 1;
+    out.Metadata = kivo::ReadFileMetadata(data, size, &orientation);
+    if (format == FILE_TIF) return SUCCESS;
+    return kivo::TurnUpright(out, orientation);
+}
+
 int LoadFromMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bitsPerPixel,
                    FileInfo* info) {
     if (!h || (!data && size)) return ERROR_INV_PARAMETER;
@@ -77,6 +94,8 @@ int LoadFromMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bitsPe
         int status = codec->Read(reader, out, progress);
         if (status != SUCCESS) return status;
         if (!out.Allocated()) return ERROR_INTERNAL;
+        status = TakeMetadata(codec->LoadFormat, data, size, out);
+        if (status != SUCCESS) return status;
         if (info) *info = FileInfo{codec->LoadFormat, out.Width, out.Height, out.BitsPerPixel};
         if (bitsPerPixel != 0 && bitsPerPixel != out.BitsPerPixel) {
             status = L_ColorResBitmap(&out, &out, bitsPerPixel, CRF_BYTEORDERBGR);
@@ -265,6 +284,9 @@ int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int for
         kivo::Progress progress(100);
         int status = codec->Write(*source, request, writer, progress);
         if (status != SUCCESS) return status;
+        // Metadata that cannot be written is left out rather than losing the picture.
+        if (h->Metadata && !(flags & SAVE_NO_METADATA))
+            kivo::EmbedMetadata(writer.Buffer(), format, *h->Metadata, h->Width, h->Height);
         *out = std::move(writer.Buffer());
         return SUCCESS;
     } catch (const std::bad_alloc&) {
@@ -348,7 +370,8 @@ int StreamPnmToJpeg(const std::string& in, const std::string& out, int format,
 }  // namespace
 
 int L_ConvertFile(const std::string& in, const std::string& out, int format,
-                  const std::function<int(int)>& depthFor, int quality, FileInfo* info) {
+                  const std::function<int(int)>& depthFor, int quality, FileInfo* info,
+                  int flags) {
     if (in.empty() || out.empty() || !depthFor) return ERROR_INV_PARAMETER;
     try {
         if (const int streamed = StreamPnmToJpeg(in, out, format, depthFor, quality, info))
@@ -360,7 +383,7 @@ int L_ConvertFile(const std::string& in, const std::string& out, int format,
         const int status = LoadFromMemory(file.Map, file.Size, &bitmap, 0, &loaded);
         if (status != SUCCESS) return status;
         if (info) *info = loaded;
-        return L_SaveBitmap(out, &bitmap, format, depthFor(bitmap.BitsPerPixel), quality);
+        return L_SaveBitmap(out, &bitmap, format, depthFor(bitmap.BitsPerPixel), quality, flags);
     } catch (const std::bad_alloc&) {
         return ERROR_NO_MEMORY;
     }

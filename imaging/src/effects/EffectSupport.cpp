@@ -119,6 +119,7 @@ int RunFilter(BitmapHandle* h, const Kernel& kernel) {
             dst.Region = std::move(h->Region);
         }
         dst.ViewPerspective = h->ViewPerspective;
+        dst.Metadata = h->Metadata;
         *h = std::move(dst);
         return SUCCESS;
     });

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "kivo/imaging/Metadata.h"
 #include "kivo/imaging/Status.h"
 
 struct RgbQuad {
@@ -70,6 +71,9 @@ struct BitmapHandle {
     int ViewPerspective = TOP_LEFT;
     ColorPalette Palette;
     std::unique_ptr<BitmapRegion> Region;
+    // EXIF, XMP and ICC of the file the picture came from (Metadata.h); shared, never changed in
+    // place. Allocate keeps it (new rows for the same photo); Release drops it.
+    std::shared_ptr<const BitmapMetadata> Metadata;
 
     BitmapHandle() = default;
     BitmapHandle(const BitmapHandle& other);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kivo/imaging/Bitmap.h"
+#include "kivo/imaging/Metadata.h"
 
 enum FileFormat : int {
     FILE_PCX = 1,
@@ -36,6 +37,7 @@ enum FileFormat : int {
     FILE_IFF_CAT = 112,  // interchange file: IFF CAT holding one FORM ILBM
     FILE_EMF = 116,
     FILE_PNM = 200,      // netpbm P4/P5/P6: an extra format for the command line and benchmarks
+    FILE_WEBP = 201,     // WebP (libwebp): lossy by the quality factor, or lossless (SAVE_LOSSLESS)
 };
 
 // Legacy formats that are read but never written; L_LoadBitmap reports these codes.
@@ -47,17 +49,27 @@ enum ReadOnlyFileFormat : int {
     FILE_WPG = 141,   // WordPerfect graphics 1 and 2 (.wpg), bitmap records
     FILE_EPS = 142,   // DOS EPS binary (.eps): the TIFF or WMF preview
     FILE_PCD = 143,   // Kodak Photo CD (.pcd): the 768 × 512 base image
+    FILE_HEIC = 150,  // HEIF with HEVC pictures (.heic, .heif), the primary image (libheif)
+    FILE_AVIF = 151,  // HEIF with AV1 pictures (.avif), the primary image (libheif)
+};
+
+// Flags of L_SaveBitmap and L_ConvertFile.
+enum SaveFlags : int {
+    SAVE_NO_METADATA = 0x0100,  // write no EXIF, XMP or ICC block (Metadata.h), for privacy
+    SAVE_LOSSLESS = 0x0200,     // WebP: lossless instead of lossy by the quality factor
 };
 
 struct FileInfo {
     int Format = 0;  // the FileFormat code of the format read
+    // The picture's geometry as loaded (upright: after its EXIF orientation is applied).
     int Width = 0;
     int Height = 0;
     int BitsPerPixel = 0;
 };
 
 // bitsPerPixel 0 = as stored; colorOrder 1 = BGR (the only order). loadOptions is reserved.
-// info, when given, receives the format and the file's own geometry.
+// info, when given, receives the format and the picture's geometry. The picture comes upright
+// (its EXIF orientation applied) and keeps the file's EXIF, XMP and ICC blocks (Metadata.h).
 int L_LoadBitmap(const std::string& path, BitmapHandle* h, int bitsPerPixel = 0,
                  int colorOrder = 1, const void* loadOptions = nullptr, FileInfo* info = nullptr);
 // A reduced load for thumbnails and shrinking: a JPEG is decoded with libjpeg-turbo's DCT
@@ -78,7 +90,9 @@ int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bi
 
 // format: a FileFormat code; bitsPerPixel 0 keeps the bitmap's depth; a depth the format cannot
 // store is refused with ERROR_INV_BITSPERPIXEL. quality: 2 (best) .. 255 (smallest), used by
-// JPEG (see L_QualityFactorToJpegQuality) and ignored by lossless formats.
+// JPEG (see L_QualityFactorToJpegQuality) and lossy WebP, ignored by lossless formats. flags:
+// SaveFlags. The bitmap's metadata is written into JPEG, PNG, TIFF and WebP files unless flags
+// hold SAVE_NO_METADATA.
 int L_SaveBitmap(const std::string& path, const BitmapHandle* h, int format, int bitsPerPixel,
                  int quality = 2, int flags = 0);
 // The same encoders into memory.
@@ -92,7 +106,7 @@ int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int for
 // geometry as soon as the input has been read (a failure after that is the output's).
 int L_ConvertFile(const std::string& in, const std::string& out, int format,
                   const std::function<int(int)>& depthFor, int quality = 2,
-                  FileInfo* info = nullptr);
+                  FileInfo* info = nullptr, int flags = 0);
 
 // Quality factor 2..255 → JPEG quality 100..1: q = 100 − round((factor − 2) × 99 / 253).
 // Monotone: a higher factor never gives a higher JPEG quality. Factors outside 2..255 are

@@ -45,6 +45,7 @@ int L_GrayScaleBitmap(BitmapHandle* h, int bitsPerPixel) {
         if (status != SUCCESS) return status;
         ClearPadding(out);
         out.ViewPerspective = h->ViewPerspective;
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });

@@ -84,6 +84,7 @@ int L_HalfToneBitmap(BitmapHandle* h, int type, int angle, int dim) {
         });
         if (status != SUCCESS) return status;
         out.ViewPerspective = h->ViewPerspective;
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });

@@ -27,6 +27,7 @@ int L_FlipBitmap(BitmapHandle* h) {
             for (int y = first; y < end; ++y)
                 std::memcpy(out.Row(y), h->Row(h->Height - 1 - y), bytes);
         });
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });

@@ -25,6 +25,7 @@ int L_ReverseBitmap(BitmapHandle* h) {
                 ReverseRow(h->Row(y), out.Row(y), h->Width, h->BitsPerPixel);
         });
         ClearPadding(out);
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });

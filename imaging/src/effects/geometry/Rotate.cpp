@@ -263,6 +263,7 @@ int L_RotateBitmap(BitmapHandle* h, int angle, int flags, ColorRef fill) {
         }
         if (status != SUCCESS) return status;
         out.ViewPerspective = h->ViewPerspective;
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });

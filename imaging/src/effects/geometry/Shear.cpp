@@ -99,6 +99,7 @@ int L_ShearBitmap(BitmapHandle* h, int angle, bool horizontal, ColorRef fill) {
         if (status != SUCCESS) return status;
         ClearPadding(out);
         out.ViewPerspective = h->ViewPerspective;
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });

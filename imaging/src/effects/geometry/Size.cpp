@@ -409,6 +409,7 @@ int L_SizeBitmap(BitmapHandle* h, int width, int height, int flags) {
         if (status != SUCCESS) return status;
         ClearPadding(out);
         out.ViewPerspective = h->ViewPerspective;
+        out.Metadata = h->Metadata;
         *h = std::move(out);
         return SUCCESS;
     });
