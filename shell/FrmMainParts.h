@@ -16,21 +16,24 @@ namespace MainFormParts {
 
 inline const QString OpenFilter =
     "All image files |*.cal;*.img;*.png;*.gif;*.ica;*.jpg;*.jff;*.jtf;*.pct;*.mac;*.msp;*.pcd;"
-    "*.pcx;*.dcx;*.psd;*.eps;*.ras;*.tga;*.tif;*.wmf;*.bmp;*.fxs;*.wpg|Windows & OS2 (*.bmp)|"
+    "*.pcx;*.dcx;*.psd;*.eps;*.ras;*.tga;*.tif;*.wmf;*.bmp;*.fxs;*.wpg;*.webp;*.avif;*.heic;*.heif|"
+    "Windows & OS2 (*.bmp)|"
     "*.bmp;|Meta files (*.wmf)|*.wmf;|Pcx files (*.pcx;*.dcx)|*.pcx;*.dcx|Tif files (*.tif)|"
     "*.tif;|Gif files (*.gif)|*.gif;|Targa files (*.tga)|*.tga;|Jpeg files (*.jpg;*.jff;*.jtf)|"
     "*.jpg;*.jff;*.jtf;|Photoshop 3.0 (*.psd)|*.psd;|PhotoCD (*.pcd)|*.pcd;|CALS files (*.cal)|"
     "*.cal;|GEM files (*.img)|*.img;|Compuserve PNG (*.png)|*.png;|IBM IOCA (*.ica)|*.ica;|"
     "Macintosh PICTURE (*.pct)|*.pct;|MacPaint (*.mac)|*.mac;|Microsoft Paint (*.msp)|*.msp;|"
     "Postscript Raster (*.eps)|*.eps;|SUN Raster (*.ras)|*.ras;|WinFax (*.fxs)|*.fxs;|"
-    "WordPerfect (*.wpg)|*.wpg;";
+    "WordPerfect (*.wpg)|*.wpg;|WebP files (*.webp)|*.webp;|AVIF and HEIC files "
+    "(*.avif;*.heic;*.heif)|*.avif;*.heic;*.heif;";
 
 inline const QString SaveFilter =
     "Jpeg Files (*.jpg)|*.jpg;|Windows & OS2 (*.bmp)|*.bmp;|Pcx Files (*.pcx)|*.pcx;|Tif Files "
     "(*.tif)|*.tif;|CompuServe GIF Files (*.gif)|*.gif;|Windows Meta Files (*.wmf)|*.wmf;|Windows "
     "Enhanced Meta Files (*.emf)|*.emf;|XPicmap Files (*.xpm)|*.xpm|Interchange Files (*.cat)|"
     "*.cat|Adobe Photoshop 3.0 Files (*.psd)|*.psd|Portable Network Graphics Files (*.png)|*.png|"
-    "TARGA Files (*.tga)|*.tga|Sun Raster Files (*.ras)|*.ras|MacPict Files (*.pct)|*.pct|";
+    "TARGA Files (*.tga)|*.tga|Sun Raster Files (*.ras)|*.ras|MacPict Files (*.pct)|*.pct|"
+    "WebP Files (*.webp)|*.webp|";
 
 inline const QString DefaultHintText = "각 기능 버튼에 마우스를 올려 놓으면 도움말이 나타납니다.   ";
 

@@ -170,7 +170,8 @@ TEST(SaveTable, DepthRulesOfTheSaveFormats) {
         {7, 16, FILE_EMF, 24},      {7, 8, FILE_EMF, 8},         {8, 16, FILE_XPM, 16},
         {9, 32, FILE_IFF_CAT, 24},  {10, 4, FILE_PSD, 4},        {11, 16, FILE_PNG, 24},
         {12, 4, FILE_TGA, 24},      {13, 32, FILE_RAS, 32},      {14, 32, FILE_PCT, 24},
-        {0, 8, FILE_LEAD1JFIF, 24}, {15, 32, FILE_LEAD1JFIF, 24},
+        {15, 32, FILE_WEBP, 32},    {15, 8, FILE_WEBP, 24},      {15, 16, FILE_WEBP, 24},
+        {0, 8, FILE_LEAD1JFIF, 24}, {16, 32, FILE_LEAD1JFIF, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.FilterIndex << " bpp " << c.Bpp);
@@ -181,6 +182,7 @@ TEST(SaveTable, DepthRulesOfTheSaveFormats) {
     ASSERT_NE(SaveRowForExtension("png"), nullptr);
     EXPECT_EQ(SaveRowForExtension(".Png")->FilterIndex, 11);
     EXPECT_EQ(SaveRowForExtension(".jpeg")->Format, FILE_LEAD1JFIF);
+    EXPECT_EQ(SaveRowForExtension("webp")->FilterIndex, 15);
     EXPECT_EQ(SaveRowForExtension(".doc"), nullptr);
 }
 

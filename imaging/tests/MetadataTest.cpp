@@ -127,7 +127,7 @@ bool TiffOwns(const std::string& line) {
 
 TEST(Metadata, EveryTagKeptThroughOpenFilterSave) {
     const SaveCase cases[] = {{"saved.jpg", FILE_LEAD1JFIF}, {"saved.png", FILE_PNG},
-                              {"saved.tif", FILE_TIF}};
+                              {"saved.tif", FILE_TIF}, {"saved.webp", FILE_WEBP}};
     TempDir dir;
     const fs::path photo = MakeTaggedJpeg(dir, 6);
     const std::set<std::string> before = PhotoTags(photo);
@@ -157,6 +157,8 @@ TEST(Metadata, EveryTagKeptThroughOpenFilterSave) {
         EXPECT_EQ(Tags(saved, "-IFD0:Orientation -XMP-tiff:Orientation -ExifIFD:ExifImageWidth "
                               "-ExifIFD:ExifImageHeight -ThumbnailImage"),
                   "1\n1\n48\n64\n-");
+        if (c.Format == FILE_WEBP)  // the chunks and the VP8X header that announces them
+            EXPECT_EQ(RunCommand("webpinfo -quiet " + Q(saved)).ExitCode, 0);
         BitmapHandle again;
         ASSERT_EQ(L_LoadBitmap(saved.string(), &again), SUCCESS);
         EXPECT_EQ(again.Width, 48);  // not turned a second time
@@ -166,7 +168,7 @@ TEST(Metadata, EveryTagKeptThroughOpenFilterSave) {
 TEST(Metadata, ConvertKeepsAndStripLeavesNone) {
     TempDir dir;
     const fs::path photo = MakeTaggedJpeg(dir, 1);
-    for (const char* name : {"out.jpg", "out.png", "out.tif"}) {
+    for (const char* name : {"out.jpg", "out.png", "out.tif", "out.webp"}) {
         SCOPED_TRACE(name);
         const fs::path kept = dir / (std::string("kept-") + name);
         const fs::path stripped = dir / (std::string("stripped-") + name);

@@ -27,6 +27,8 @@
 #include "codecs/pcd/Pcd.h"
 #include "codecs/eps/Eps.h"
 #include "codecs/wpg/Wpg.h"
+#include "codecs/webp/Webp.h"
+#include "codecs/heif/Heif.h"
 
 namespace kivo {
 
@@ -55,6 +57,9 @@ const std::vector<CodecEntry>& Codecs() {
             MakeGemCodec(),
             MakePngCodec(),
             MakeGifCodec(),
+            MakeWebpCodec(),
+            MakeHeicCodec(),
+            MakeAvifCodec(),
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const CodecEntry& a, const CodecEntry& b) {

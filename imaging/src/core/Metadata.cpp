@@ -1,5 +1,6 @@
 #include "core/Metadata.h"
 
+#include <webp/mux.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -101,7 +102,8 @@ void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
-void AppendPngChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& body) {
+void AppendPngChunk(std::vector<uint8_t>& out, const char type[4],
+                    const std::vector<uint8_t>& body) {
     PutBig32(out, uint32_t(body.size()));
     const size_t at = out.size();
     out.insert(out.end(), type, type + 4);
@@ -169,7 +171,36 @@ bool EmbedJpegIcc(std::vector<uint8_t>& file, const std::vector<uint8_t>& icc) {
     return true;
 }
 
-// JPEG (EXIF, XMP), TIFF and WebP (EXIF, XMP, ICC) through exiv2 on the encoded bytes.
+// WebP: ICCP, EXIF and "XMP " chunks through libwebpmux, which also writes the VP8X header that
+// announces them (the exiv2 of this system writes a broken ICC chunk).
+bool EmbedWebp(std::vector<uint8_t>& file, const Exiv2::ExifData& exif, Exiv2::ByteOrder order,
+               const std::string& xmp, const std::vector<uint8_t>& icc) {
+    const WebPData bitstream{file.data(), file.size()};
+    std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxCreate(&bitstream, 0), WebPMuxDelete);
+    if (!mux) return false;
+    Exiv2::Blob blob;
+    if (!exif.empty()) Exiv2::ExifParser::encode(blob, order, exif);
+    const struct {
+        const char* Id;
+        const uint8_t* Data;
+        size_t Size;
+    } chunks[] = {{"ICCP", icc.data(), icc.size()},
+                  {"EXIF", blob.data(), blob.size()},
+                  {"XMP ", reinterpret_cast<const uint8_t*>(xmp.data()), xmp.size()}};
+    for (const auto& c : chunks) {
+        if (c.Size == 0) continue;
+        const WebPData chunk{c.Data, c.Size};
+        if (WebPMuxSetChunk(mux.get(), c.Id, &chunk, 1) != WEBP_MUX_OK) return false;
+    }
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) return false;
+    file.assign(assembled.bytes, assembled.bytes + assembled.size);
+    WebPDataClear(&assembled);
+    return true;
+}
+
+// JPEG (EXIF, XMP) and TIFF (EXIF, XMP, ICC) through exiv2 on the encoded bytes.
 bool EmbedWithExiv2(std::vector<uint8_t>& file, const Exiv2::ExifData& exif,
                     Exiv2::ByteOrder order, const std::string& xmp,
                     const std::vector<uint8_t>& icc, bool withIcc) {
@@ -257,8 +288,9 @@ bool EmbedMetadata(std::vector<uint8_t>& file, int format, const BitmapMetadata&
             return true;
         }
         case FILE_TIF:
-        case FILE_WEBP:
             return EmbedWithExiv2(file, exif, order, xmp, metadata.Icc, true);
+        case FILE_WEBP:
+            return EmbedWebp(file, exif, order, xmp, metadata.Icc);
         default:
             return true;
         }

@@ -2,8 +2,8 @@
 
 // Reading and writing the EXIF, XMP and ICC blocks of a file (kivo/imaging/Metadata.h says what
 // travels and what changes on save). exiv2 parses and edits the blocks; it also writes them into
-// JPEG, TIFF and WebP files. PNG chunks (eXIf, iTXt, iCCP) and JPEG ICC segments (APP2), which
-// the exiv2 of this system does not write, are spliced in here.
+// JPEG and TIFF files. PNG chunks (eXIf, iTXt, iCCP) and JPEG ICC segments (APP2), which the
+// exiv2 of this system does not write, are spliced in here; WebP chunks go through libwebpmux.
 
 #include <cstddef>
 #include <cstdint>

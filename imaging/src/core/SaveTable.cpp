@@ -18,7 +18,7 @@ int SameDepth(int bpp) { return bpp; }
 int GifDepth(int bpp) { return bpp >= 1 && bpp <= 8 ? bpp : 8; }
 int UpTo8Or24(int bpp) { return (bpp >= 1 && bpp <= 8) || bpp == 24 ? bpp : 24; }
 
-const std::array<SaveTableRow, 14> Rows = {{
+const std::array<SaveTableRow, 15> Rows = {{
     {1, ".JPG", FILE_LEAD1JFIF, JpegDepth},
     {2, ".BMP", FILE_BMP, SameDepth},
     {3, ".PCX", FILE_PCX, SameDepth},
@@ -33,6 +33,8 @@ const std::array<SaveTableRow, 14> Rows = {{
     {12, ".TGA", FILE_TGA, KeepOr24<8, 16, 24, 32>},
     {13, ".RAS", FILE_RAS, KeepOr24<1, 4, 8, 24, 32>},
     {14, ".PCT", FILE_PCT, KeepOr24<1, 4, 8, 24>},
+    // Added after the fourteen, which keep their indices.
+    {15, ".WEBP", FILE_WEBP, KeepOr24<24, 32>},
 }};
 
 // Pictures saved through "any other" filter index go out as JPEG at 24 bits.

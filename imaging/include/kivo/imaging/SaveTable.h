@@ -1,8 +1,9 @@
 #pragma once
 
-// The editor's fourteen save formats: for each entry of the save dialog's filter list, the file
+// The editor's save formats: for each entry of the save dialog's filter list, the file
 // extension, the format code and the rule that turns the picture's depth into the depth passed
-// to L_SaveBitmap. kivo-image uses the same table, keyed by the output file's extension.
+// to L_SaveBitmap. The fourteen original entries keep their indices; WebP is the fifteenth.
+// kivo-image uses the same table, keyed by the output file's extension.
 
 #include <string_view>
 
@@ -14,7 +15,7 @@ struct SaveTableRow {
     int (*DepthFor)(int bpp);
 };
 
-// The row of a filter index; any index outside 1..14 gives the JPEG row.
+// The row of a filter index; any index outside 1..15 gives the JPEG row.
 const SaveTableRow& SaveRowForFilterIndex(int filterIndex);
 // The row whose extension matches (case-insensitive, with or without the dot), or nullptr.
 const SaveTableRow* SaveRowForExtension(std::string_view extension);

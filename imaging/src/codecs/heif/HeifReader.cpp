@@ -1,0 +1,157 @@
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "codecs/heif/Heif.h"
+#include "kivo/imaging/File.h"
+
+namespace kivo {
+namespace {
+
+// The brands of an ISO-BMFF file's leading ftyp box: 0 not such a file, 1 HEIF (HEVC or any
+// other coding), 2 AVIF.
+int HeifKind(const uint8_t* head, size_t size) {
+    if (size < 16 || std::memcmp(head + 4, "ftyp", 4) != 0) return 0;
+    const size_t box = std::min<size_t>(size, (size_t(head[0]) << 24) | (size_t(head[1]) << 16) |
+                                                  (size_t(head[2]) << 8) | head[3]);
+    auto brand = [&](size_t at, const char* name) { return std::memcmp(head + at, name, 4) == 0; };
+    bool heif = false;
+    for (size_t at = 8; at + 4 <= box; at += at == 8 ? 8 : 4) {
+        if (brand(at, "avif") || brand(at, "avis")) return 2;
+        for (const char* name : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+            if (brand(at, name)) heif = true;
+    }
+    return heif ? 1 : 0;
+}
+
+bool SniffHeic(const uint8_t* head, size_t size) { return HeifKind(head, size) == 1; }
+bool SniffAvif(const uint8_t* head, size_t size) { return HeifKind(head, size) == 2; }
+
+struct HeifFree {
+    void operator()(heif_context* p) const { heif_context_free(p); }
+    void operator()(heif_image_handle* p) const { heif_image_handle_release(p); }
+    void operator()(heif_image* p) const { heif_image_release(p); }
+    void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
+};
+using Context = std::unique_ptr<heif_context, HeifFree>;
+using Handle = std::unique_ptr<heif_image_handle, HeifFree>;
+using Image = std::unique_ptr<heif_image, HeifFree>;
+using Options = std::unique_ptr<heif_decoding_options, HeifFree>;
+
+int StatusOf(const heif_error& e) {
+    switch (e.code) {
+    case heif_error_Ok: return SUCCESS;
+    case heif_error_Memory_allocation_error: return ERROR_NO_MEMORY;
+    case heif_error_Unsupported_feature:
+    case heif_error_Unsupported_filetype: return ERROR_FEATURE_NOT_SUPPORTED;
+    case heif_error_Decoder_plugin_error:
+        return e.subcode == heif_suberror_Unsupported_codec ? ERROR_FEATURE_NOT_SUPPORTED
+                                                            : ERROR_FILE_CORRUPT;
+    default: return ERROR_FILE_CORRUPT;
+    }
+}
+
+// The EXIF (without its 4-byte offset to the TIFF header), XMP and ICC blocks of the image.
+std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle) {
+    auto m = std::make_shared<BitmapMetadata>();
+    heif_item_id ids[16];
+    const int count = heif_image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids, 16);
+    for (int i = 0; i < count; ++i) {
+        const std::string type = heif_image_handle_get_metadata_type(handle, ids[i]);
+        const std::string content = heif_image_handle_get_metadata_content_type(handle, ids[i]);
+        const size_t size = heif_image_handle_get_metadata_size(handle, ids[i]);
+        if (size == 0 || size > (size_t(64) << 20)) continue;
+        std::vector<uint8_t> block(size);
+        if (heif_image_handle_get_metadata(handle, ids[i], block.data()).code != heif_error_Ok)
+            continue;
+        if (type == "Exif" && size > 4 && m->Exif.empty()) {
+            const size_t skip = (size_t(block[0]) << 24) | (size_t(block[1]) << 16) |
+                                (size_t(block[2]) << 8) | block[3];
+            if (skip < size - 4) m->Exif.assign(block.begin() + long(4 + skip), block.end());
+        } else if (type == "mime" && content == "application/rdf+xml" && m->Xmp.empty()) {
+            m->Xmp.assign(block.begin(), block.end());
+        }
+    }
+    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle);
+    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
+        const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        if (size > 0 && size < (size_t(64) << 20)) {
+            m->Icc.resize(size);
+            if (heif_image_handle_get_raw_color_profile(handle, m->Icc.data()).code !=
+                heif_error_Ok)
+                m->Icc.clear();
+        }
+    }
+    if (m->Empty()) return nullptr;
+    return m;
+}
+
+}  // namespace
+
+int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
+    Context context(heif_context_alloc());
+    if (!context) return ERROR_NO_MEMORY;
+    // libheif checks each image's size against its own limit before allocating.
+    heif_context_set_maximum_image_size_limit(context.get(), 1 << 16);
+    heif_error e = heif_context_read_from_memory_without_copy(context.get(), in.Data(),
+                                                              in.Length(), nullptr);
+    if (e.code != heif_error_Ok) return StatusOf(e);
+    heif_image_handle* raw = nullptr;
+    e = heif_context_get_primary_image_handle(context.get(), &raw);
+    if (e.code != heif_error_Ok) return StatusOf(e);
+    Handle handle(raw);
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    // Checked before decoding: the decoder allocates its planes at once.
+    if (width <= 0 || height <= 0) return ERROR_FILE_CORRUPT;
+    if (uint64_t(width) * uint64_t(height) > L_GetMaxPixels()) return ERROR_IMAGE_TOO_LARGE;
+
+    Options options(heif_decoding_options_alloc());
+    if (!options) return ERROR_NO_MEMORY;
+    options->ignore_transformations = 0;
+    heif_image* decoded = nullptr;
+    e = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                          options.get());
+    if (e.code != heif_error_Ok) return StatusOf(e);
+    Image image(decoded);
+    // The turned picture's size (irot swaps the sides).
+    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* plane =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!plane || w <= 0 || h <= 0) return ERROR_FILE_CORRUPT;
+    const int bpp = alpha ? 32 : 24;
+    const int channels = alpha ? 4 : 3;
+    int status = AllocateChecked(out, w, h, bpp);
+    if (status != SUCCESS) return status;
+    if (stride < w * channels) return ERROR_FILE_CORRUPT;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = plane + size_t(y) * size_t(stride);
+        uint8_t* d = out.Row(y);
+        for (int x = 0; x < w; ++x, s += channels, d += channels) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            if (alpha) d[3] = s[3];
+        }
+        std::memset(d, 0, size_t(out.BytesPerLine) - size_t(w) * channels);
+        if (!progress.Report(int64_t(y + 1) * 100 / h)) return ERROR_USER_ABORT;
+    }
+    out.Metadata = ReadBlocks(handle.get());
+    return SUCCESS;
+}
+
+CodecEntry MakeHeicCodec() {
+    return CodecEntry{"HEIC", FILE_HEIC, {}, {}, 10, SniffHeic, ReadHeif, nullptr};
+}
+
+CodecEntry MakeAvifCodec() {
+    return CodecEntry{"AVIF", FILE_AVIF, {}, {}, 10, SniffAvif, ReadHeif, nullptr};
+}
+
+}  // namespace kivo
