@@ -227,11 +227,51 @@ bool EmbedWithExiv2(std::vector<uint8_t>& file, const Exiv2::ExifData& exif,
     return true;
 }
 
+uint32_t Big32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// A quick look for the places metadata lives, so that files without any never wake exiv2 (its
+// start costs more than decoding a small picture). TIFF files are always handed over.
+bool MayCarryMetadata(const uint8_t* data, size_t size) {
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+        // JPEG: APP1 (EXIF, XMP) or APP2 (ICC) before the first scan.
+        for (size_t at = 2; at + 4 <= size && data[at] == 0xFF;) {
+            const uint8_t marker = data[at + 1];
+            if (marker == 0xE1 || marker == 0xE2) return true;
+            if (marker == 0xDA || marker == 0xD9) return false;
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            at += 2 + ((size_t(data[at + 2]) << 8) | data[at + 3]);
+        }
+        return false;
+    }
+    if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
+        // PNG: eXIf, iCCP or a text chunk (XMP, or EXIF as a raw profile) before the pixels.
+        for (size_t at = 8; at + 8 <= size;) {
+            const uint32_t length = Big32(data + at);
+            const uint8_t* type = data + at + 4;
+            for (const char* name : {"eXIf", "iCCP", "iTXt", "zTXt", "tEXt"})
+                if (std::memcmp(type, name, 4) == 0) return true;
+            if (std::memcmp(type, "IDAT", 4) == 0 || length > size) return false;
+            at += 12 + size_t(length);
+        }
+        return false;
+    }
+    if (size >= 21 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 12, "VP8X", 4) == 0)
+        return (data[20] & 0x2C) != 0;  // VP8X flags: ICC, EXIF, XMP
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0) return false;  // a plain VP8 or VP8L
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const BitmapMetadata> ReadFileMetadata(const uint8_t* data, size_t size,
                                                        int* orientation) {
     *orientation = 1;
+    if (!MayCarryMetadata(data, size)) return nullptr;
     try {
         SetUpExiv2();
         auto image = Exiv2::ImageFactory::open(data, long(size));
