@@ -10,6 +10,8 @@
 //  - RGB becomes 24 bits; anything with alpha (an alpha channel, or tRNS on a palette, grey or
 //    RGB picture) becomes 32 bits B, G, R, A.
 // Gamma, colour profiles and the other ancillary chunks are not applied: pixels are as stored.
+// 8-bit RGB and RGBA files without interlacing or tRNS are read by our own loop over libdeflate
+// (PngFastRead.cpp), the same pixels in about half the time.
 //
 // Writing (format 75): 1, 4 and 8 bits as a palette picture (as grey when the palette is the
 // full even grey ramp of the depth), 24 bits as RGB, 32 bits as RGBA. Compression: zlib level 6
@@ -52,6 +54,9 @@ CodecEntry MakePngCodec();
 
 bool SniffPng(const uint8_t* head, size_t size);
 int ReadPng(ByteReader& in, BitmapHandle& out, Progress& progress);
+// The fast path of ReadPng (PngFastRead.cpp): 0 when the file is not one it takes, else the
+// result.
+int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress);
 int WritePng(const BitmapHandle& bmp, const SaveRequest& request, ByteWriter& out,
              Progress& progress);
 

@@ -139,6 +139,7 @@ bool SniffPng(const uint8_t* head, size_t size) {
 }
 
 int ReadPng(ByteReader& in, BitmapHandle& out, Progress& progress) {
+    if (const int fast = ReadPngFast(in, out, progress)) return fast;
     PngReadHandles handles;
     if (!handles.Info) return ERROR_NO_MEMORY;
     png_structp png = handles.Png;

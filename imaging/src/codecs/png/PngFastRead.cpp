@@ -1,0 +1,155 @@
+// The common PNG, read without libpng: 8-bit RGB or RGBA, not interlaced, no tRNS. All IDAT data
+// is inflated in one call by libdeflate (about twice as fast as zlib's inflate), the rows are
+// unfiltered in place and then swizzled into the bitmap on every core. Anything else, and any
+// file this path finds fault with (a bad CRC, a short or long stream, an unknown filter), goes
+// to the libpng reader, which reports it as it always has.
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "codecs/png/Png.h"
+#include "core/ParallelRows.h"
+#include "core/Swizzle.h"
+#include "kivo/imaging/File.h"
+
+namespace kivo {
+namespace {
+
+uint32_t Big32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+inline uint8_t Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Undoes one row's filter in place; prev is the row above, unfiltered (null for the first).
+template <int N>
+bool Unfilter(int filter, uint8_t* row, const uint8_t* prev, size_t bytes) {
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = N; i < bytes; ++i) row[i] = uint8_t(row[i] + row[i - N]);
+        return true;
+    case 2:
+        if (prev)
+            for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(row[i] + prev[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bytes; ++i) {
+            const int left = i >= N ? row[i - N] : 0, up = prev ? prev[i] : 0;
+            row[i] = uint8_t(row[i] + ((left + up) >> 1));
+        }
+        return true;
+    case 4:
+        for (size_t i = 0; i < bytes; ++i) {
+            const int left = i >= N ? row[i - N] : 0, up = prev ? prev[i] : 0;
+            const int corner = i >= N && prev ? prev[i - N] : 0;
+            row[i] = uint8_t(row[i] + Paeth(left, up, corner));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress) {
+    const uint8_t* data = in.Data();
+    const size_t size = in.Length();
+    if (size < 8 + 25 || std::memcmp(data + 12, "IHDR", 4) != 0 || Big32(data + 8) != 13)
+        return 0;
+    const uint8_t* ihdr = data + 16;
+    const uint32_t width = Big32(ihdr), height = Big32(ihdr + 4);
+    const int depth = ihdr[8], colourType = ihdr[9], interlace = ihdr[12];
+    if (depth != 8 || (colourType != 2 && colourType != 6) || interlace != 0 || ihdr[10] != 0 ||
+        ihdr[11] != 0 || width == 0 || height == 0 || width > (1u << 24) || height > (1u << 24))
+        return 0;
+    if (uint64_t(width) * height > L_GetMaxPixels()) return 0;  // libpng reports it
+
+    // The IDAT chunks, each CRC-checked; a tRNS chunk (RGB transparency) is left to libpng.
+    std::vector<std::pair<const uint8_t*, size_t>> parts;
+    size_t compressed = 0;
+    bool ended = false;
+    for (size_t at = 8; at + 12 <= size;) {
+        const uint32_t length = Big32(data + at);
+        if (length > size - at - 12) return 0;
+        const uint8_t* type = data + at + 4;
+        const uint8_t* body = type + 4;
+        if (std::memcmp(type, "tRNS", 4) == 0) return 0;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (libdeflate_crc32(0, type, size_t(length) + 4) != Big32(body + length)) return 0;
+            parts.emplace_back(body, length);
+            compressed += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+            break;
+        }
+        at += 12 + size_t(length);
+    }
+    if (parts.empty() || !ended) return 0;
+    std::vector<uint8_t> joined;
+    const uint8_t* stream = parts.front().first;
+    if (parts.size() > 1) {
+        joined.resize(compressed);
+        size_t at = 0;
+        for (const auto& [p, n] : parts) {
+            std::memcpy(joined.data() + at, p, n);
+            at += n;
+        }
+        stream = joined.data();
+    }
+
+    const int channels = colourType == 6 ? 4 : 3;
+    const size_t rowBytes = size_t(width) * size_t(channels);
+    const size_t stride = rowBytes + 1;
+    std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[stride * height]);
+    if (!raw) return ERROR_NO_MEMORY;
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater) return ERROR_NO_MEMORY;
+    if (libdeflate_zlib_decompress(inflater.get(), stream, compressed, raw.get(),
+                                   stride * height, nullptr) != LIBDEFLATE_SUCCESS)
+        return 0;
+    const uint8_t* prev = nullptr;
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = raw.get() + stride * y;
+        const bool ok = channels == 3 ? Unfilter<3>(row[0], row + 1, prev, rowBytes)
+                                      : Unfilter<4>(row[0], row + 1, prev, rowBytes);
+        if (!ok) return 0;
+        prev = row + 1;
+        // Unfiltering is the one pass in row order: it reports for the whole decode.
+        if ((y & 63) == 63 && !progress.Report(int64_t(y + 1) * 100 / height))
+            return ERROR_USER_ABORT;
+    }
+
+    int status = AllocateChecked(out, width, height, channels * 8);
+    if (status != SUCCESS) return status;
+    ParallelRows(int(height), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uint8_t* s = raw.get() + stride * size_t(y) + 1;
+            uint8_t* d = out.Row(y);
+            if (channels == 3) {
+                SwapRedBlue24(s, d, width);
+            } else {
+                for (uint32_t x = 0; x < width; ++x, s += 4, d += 4) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                    d[3] = s[3];
+                }
+            }
+            std::memset(out.Row(y) + rowBytes, 0, size_t(out.BytesPerLine) - rowBytes);
+        }
+    });
+    return progress.Finish() ? SUCCESS : ERROR_USER_ABORT;
+}
+
+}  // namespace kivo
