@@ -211,6 +211,14 @@ TEST(Metadata, EveryOrientationOpensUpright) {
             ASSERT_EQ(L_LoadBitmap(file.string(), &b), SUCCESS);
             EXPECT_EQ(orientation >= 5 ? 23 : 37, b.Width);
             EXPECT_EQ(ComparePixels(b, expected), "");
+            // The reduced load of thumbnails and the batch tool, asked for the full upright
+            // size, gives the same picture.
+            BitmapHandle scaled;
+            FileInfo info;
+            ASSERT_EQ(L_LoadBitmapScaled(file.string(), &scaled, b.Width, b.Height, 0, &info),
+                      SUCCESS);
+            EXPECT_EQ(info.Width, b.Width);
+            EXPECT_EQ(ComparePixels(scaled, expected), "");
         }
     }
 }

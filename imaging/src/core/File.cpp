@@ -204,8 +204,22 @@ int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, const ScaledLoa
         BitmapHandle out;
         int width = 0, height = 0;
         if (!kivo::JpegSize(file.Map, file.Size, &width, &height)) width = height = 0;
+        // A photo stored sideways (EXIF orientation 5..8) is asked about, and comes, upright;
+        // the sizes the decoder works with are the stored ones.
+        int orientation = 1;
+        const auto metadata = kivo::ReadFileMetadata(file.Map, file.Size, &orientation);
+        const bool sideways = orientation >= 5;
+        auto upright = [&](BitmapHandle& b) {
+            b.Metadata = metadata;
+            return kivo::TurnUpright(b, orientation);
+        };
         int minWidth = 0, minHeight = 0;
-        if (width > 0) needed(width, height, &minWidth, &minHeight);
+        if (width > 0) {
+            if (sideways)
+                needed(height, width, &minHeight, &minWidth);
+            else
+                needed(width, height, &minWidth, &minHeight);
+        }
         const uint8_t* thumb = nullptr;
         size_t thumbSize = 0;
         if ((flags & LOAD_SCALED_EXIF_THUMBNAIL) &&
@@ -219,6 +233,10 @@ int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, const ScaledLoa
                 tw >= minWidth && th >= minHeight &&
                 std::abs(int64_t(tw) * height - int64_t(th) * width) * 100 <=
                     3 * int64_t(th) * width) {
+                // The thumbnail is stored as the photo is: the same turn makes it upright.
+                const int status = upright(small);
+                if (status != SUCCESS) return status;
+                if (sideways) std::swap(width, height);
                 if (info) *info = FileInfo{FILE_JPEG, width, height, small.BitsPerPixel};
                 *h = std::move(small);
                 return SUCCESS;
@@ -234,6 +252,9 @@ int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, const ScaledLoa
         int status = kivo::ReadJpegScaled(file.Map, file.Size, out, progress, fixed, &least,
                                           &width, &height);
         if (status != SUCCESS) return status;
+        status = upright(out);
+        if (status != SUCCESS) return status;
+        if (sideways) std::swap(width, height);
         if (info) *info = FileInfo{FILE_JPEG, width, height, out.BitsPerPixel};
         *h = std::move(out);
         return SUCCESS;

@@ -76,7 +76,9 @@ int L_LoadBitmap(const std::string& path, BitmapHandle* h, int bitsPerPixel = 0,
 // scaling at the smallest of 1/8, 1/4, 1/2, 1/1 whose result is still at least minWidth ×
 // minHeight (so shrinking from it loses nothing visible); with LOAD_SCALED_EXIF_THUMBNAIL the
 // photo's EXIF thumbnail is taken instead when it is at least that big. Other formats load at
-// full size, as L_LoadBitmap does. info receives the file's own size, not the reduced one.
+// full size, as L_LoadBitmap does. info receives the file's own size, not the reduced one. Like
+// L_LoadBitmap, the picture (thumbnail or scaled) comes upright with the file's metadata, and
+// info's size is the upright one.
 enum : int { LOAD_SCALED_EXIF_THUMBNAIL = 1 };
 int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, int minWidth, int minHeight,
                        int flags = 0, FileInfo* info = nullptr);
