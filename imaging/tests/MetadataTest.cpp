@@ -157,8 +157,9 @@ TEST(Metadata, EveryTagKeptThroughOpenFilterSave) {
         EXPECT_EQ(Tags(saved, "-IFD0:Orientation -XMP-tiff:Orientation -ExifIFD:ExifImageWidth "
                               "-ExifIFD:ExifImageHeight -ThumbnailImage"),
                   "1\n1\n48\n64\n-");
-        if (c.Format == FILE_WEBP)  // the chunks and the VP8X header that announces them
+        if (c.Format == FILE_WEBP) {  // the chunks and the VP8X header that announces them
             EXPECT_EQ(RunCommand("webpinfo -quiet " + Q(saved)).ExitCode, 0);
+        }
         BitmapHandle again;
         ASSERT_EQ(L_LoadBitmap(saved.string(), &again), SUCCESS);
         EXPECT_EQ(again.Width, 48);  // not turned a second time
