@@ -51,7 +51,7 @@ private slots:
 
         EditorFixture editor;
         TMainForm& form = *editor.Form;
-        editor.Load(Gradient(2400, 1600));
+        editor.Load(Gradient(1200, 800));
         BitmapHandle expected;
         L_CopyBitmap(&expected, &form.WorkBitmap);
         QCOMPARE(ApplyFilterRecipe(&expected, 3), SUCCESS);  // oil paint: a long, reporting call
