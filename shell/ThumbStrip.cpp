@@ -54,7 +54,9 @@ QStringList ListFolderImages(const QString& folder) {
     QStringList out;
     if (folder.isEmpty()) return out;
     const QString base = folder.endsWith('/') ? folder : folder + "/";
-    static const QStringList extensions = {".JPG", ".BMP", ".GIF", ".TIF"};
+    // The photo formats of the strip, and the modern ones phones and the web use.
+    static const QStringList extensions = {".JPG",  ".BMP",  ".GIF",  ".TIF",
+                                           ".WEBP", ".AVIF", ".HEIC", ".HEIF"};
     QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();

@@ -44,7 +44,7 @@ private slots:
     void listedFilesInEnumerationOrder() {
         QTemporaryDir dir;
         for (const char* name : {"a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", "g.jpeg",
-                                 "h.png", "i.tiff", ".j.jpg", "k"})
+                                 "h.png", "i.tiff", ".j.jpg", "k", "l.webp", "m.HEIC", "n.avif"})
             QFile(dir.path() + "/" + name).open(QIODevice::WriteOnly);
         QDir().mkpath(dir.path() + "/folder.jpg");
         QDir().mkpath(dir.path() + "/plain");
@@ -52,7 +52,7 @@ private slots:
         for (const auto& e : fs::directory_iterator(dir.path().toStdString())) {
             const QString name = QString::fromStdString(e.path().filename().string());
             if (QStringList{"a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", ".j.jpg",
-                            "folder.jpg"}
+                            "folder.jpg", "l.webp", "m.HEIC", "n.avif"}
                     .contains(name))
                 expected << dir.path() + "/" + name;
         }
