@@ -1,0 +1,7 @@
+#pragma once
+
+// The photo frame and alpha border commands of the main window.
+
+class TMainForm;
+
+void RegisterFrameCommands(TMainForm& form);

@@ -1,0 +1,100 @@
+#pragma once
+
+// TInputFrameForm: the photo frame dialog. It lists the frame files of the frames folder as
+// thumbnails (each cached as a ".BMP" beside its frame), previews the working picture inside the
+// chosen frame, and on OK the command replaces WorkBitmap by the framed picture.
+
+#include <vector>
+
+#include <QDialog>
+#include <QStringList>
+
+#include "kivo/imaging/Bitmap.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class TBannerStrip;
+class TPreviewPaintBox;
+
+// The frames folder: ContentFolderPath() + "KIVO Frames/".
+QString FramesFolderPath();
+// "path=name" for each frame file of folder ("*.kfrm", any case), in name order; the name is
+// the header's, decoded from code page 949. A file too short for its header or for a length it
+// announces is left out, and the rest are still listed.
+QStringList ListFrames(const QString& folder);
+// The frame's thumbnail: its folder and base name with ".BMP".
+QString FrameThumbnailPath(const QString& framePath);
+// The header's name bytes as text.
+QString DecodeFrameName(const std::string& bytes);
+
+// Where the next thumbnail goes: (A, B) = (top, left), starting at (10, 10). Two columns, left
+// edges 10 and 120, in rows 110 pixels apart.
+struct TThumbnailCursor {
+    int A = 10;
+    int B = 10;
+    void Advance(int width = 100, int height = 100) {
+        if (B == 10) {
+            B = height + 20;
+        } else {
+            A += width + 10;
+            B = 10;
+        }
+    }
+};
+
+// One clickable 100 × 100 thumbnail image on content at the cursor's place (which then moves
+// on), tagged with its list index; clicks reach filter. The content grows to hold it.
+QLabel* AddThumbnailImage(QWidget* content, TThumbnailCursor& at, int index, const QString& hint,
+                          const QString& thumbnailPath, QObject* filter);
+// The list index of a clicked thumbnail, or -1 when the event is no click on one.
+int ClickedThumbnail(QObject* watched, QEvent* event);
+
+class TInputFrameForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // work: the picture to preview (already at 24 bits).
+    TInputFrameForm(QWidget* parent, const BitmapHandle& work);
+    ~TInputFrameForm() override;
+
+    QStringList FrameList;
+    QString SelectedFramePath;
+    BitmapHandle PreviewSource;
+    BitmapHandle PreviewBitmap;
+    std::vector<QLabel*> Thumbnails;
+    TThumbnailCursor NextThumbnail;
+    bool Activated = false;
+
+    QLabel* lblPreview = nullptr;
+    TPreviewPaintBox* PaintBox = nullptr;
+    QLabel* lblControl = nullptr;
+    QLabel* lblFrameLoading = nullptr;
+    QScrollArea* scbFrameView = nullptr;
+    QLabel* lblGoAlbum = nullptr;
+    QLabel* lblApply = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCANCEL = nullptr;
+    QWidget* PRBackPanel = nullptr;
+    TBannerStrip* RxGIF = nullptr;
+
+    // Builds the thumbnails (once; the first activation calls it).
+    void FormActivate();
+    // A click on thumbnail index: that frame is chosen and the preview rebuilt from
+    // PreviewSource.
+    void SelectFrame(int index);
+    void btnOKClick();
+    void lblGoAlbumClick();
+    // What OK does to the picture: the chosen frame composed around it and the picture placed
+    // in it. False (nothing changed) when no existing frame was chosen.
+    bool ApplyTo(BitmapHandle& work) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddThumbnail(int index, const QString& name, const QString& thumbnailPath);
+    void RebuildPreview();
+    QWidget* FrameViewContent = nullptr;
+};

@@ -1,0 +1,320 @@
+// The photo frame and alpha border dialogs: their listing and thumbnail rules, their previews,
+// and their commands on the real main window.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "AlphaBorder.h"
+#include "FrameWriter.h"
+#include "FrmAlphaBorder.h"
+#include "FrmInputFrame.h"
+#include "KivoFrame.h"
+#include "kivo/imaging/File.h"
+#include "kivo/imaging/Geometry.h"
+#include "support/EditorFixture.h"
+
+using kivo::test::EditorFixture;
+using kivo::test::SamePixels;
+
+namespace {
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+BitmapHandle Solid(int w, int h, int bpp, ColorRef colour) {
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, w, h, bpp);
+    L_FillBitmap(&b, colour);
+    return b;
+}
+
+// A frame of 20-pixel corners and pieces in one colour, with the given extra size and photo
+// position.
+void WriteFrame(const QString& path, const std::string& name, ColorRef colour, int extraW = 40,
+                int extraH = 40, int photoLeft = 20, int photoTop = 20) {
+    TKivoFrameHeader h;
+    SetFrameName(h, name);
+    for (int32_t* f : {&h.TopLeftWidth, &h.TopLeftHeight, &h.TopWidth, &h.TopHeight,
+                       &h.TopRightWidth, &h.TopRightHeight, &h.LeftWidth, &h.LeftHeight,
+                       &h.RightWidth, &h.RightHeight, &h.BottomLeftWidth, &h.BottomLeftHeight,
+                       &h.BottomWidth, &h.BottomHeight, &h.BottomRightWidth, &h.BottomRightHeight})
+        *f = 20;
+    h.ExtraWidth = extraW, h.ExtraHeight = extraH, h.PhotoLeft = photoLeft, h.PhotoTop = photoTop;
+    QVERIFY(WriteFrameFile(Local(path), h, Solid(60, 60, 24, colour), nullptr) == SUCCESS);
+}
+
+// A 32-bit border: opaque red on the left half, clear on the right.
+void WriteBorder(const QString& path, int w = 300, int h = 50) {
+    QDir().mkpath(QFileInfo(path).path());
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, w, h, 32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = b.Row(y) + x * 4;
+            p[0] = 0, p[1] = 0, p[2] = 255, p[3] = x < w / 2 ? 255 : 0;
+        }
+    QVERIFY(L_SaveBitmap(Local(path), &b, FILE_PNG, 32) == SUCCESS);
+}
+
+// Runs action; drive is called on the modal dialog once it is up. False when none came up.
+bool Drive(const std::function<void()>& action, const std::function<void(QWidget*)>& drive) {
+    bool driven = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || driven) return;
+        driven = true;
+        poll.stop();
+        drive(dialog);
+    });
+    poll.start();
+    QTimer guard;  // a dialog the drive leaves open must not hang the suite
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(20000);
+    action();
+    return driven;
+}
+
+}  // namespace
+
+class FrameDialogsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Root;
+    QString Frames, Borders;
+
+private slots:
+    void init() {
+        QVERIFY(Root.isValid());
+        qputenv("KIVO_PROGRAM_FILES", Root.path().toUtf8());
+        QDir(ContentFolderPath()).removeRecursively();
+        Frames = FramesFolderPath();
+        Borders = BordersFolderPath();
+        QVERIFY(QDir().mkpath(Frames));
+    }
+
+    // ---- frames ----
+
+    void ThumbnailsAreCachedBesideTheFramesInTwoColumns() {
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0));
+        WriteFrame(Frames + "b.kfrm", "b", RGBColor(0, 200, 0));
+        WriteFrame(Frames + "c.kfrm", "c", RGBColor(0, 0, 200));
+        const BitmapHandle work = Solid(64, 48, 24, RGBColor(9, 9, 9));
+        {
+            TInputFrameForm form(nullptr, work);
+            QCOMPARE(form.FrameList.size(), 3);
+            form.FormActivate();
+            QCOMPARE(int(form.Thumbnails.size()), 3);
+            QCOMPARE(form.Thumbnails[0]->pos(), QPoint(10, 10));
+            QCOMPARE(form.Thumbnails[1]->pos(), QPoint(120, 10));
+            QCOMPARE(form.Thumbnails[2]->pos(), QPoint(10, 120));
+            QCOMPARE(form.Thumbnails[1]->toolTip(), QString("b"));
+            for (const char* name : {"a.BMP", "b.BMP", "c.BMP"}) {
+                BitmapHandle thumb;
+                QCOMPARE(L_LoadBitmap(Local(Frames + name), &thumb), int(SUCCESS));
+                QCOMPARE(thumb.Width, 100);
+                QCOMPARE(thumb.BitsPerPixel, 8);
+            }
+        }
+        // A second opening takes the cached files as they are: a changed cache file shows.
+        QVERIFY(L_SaveBitmap(Local(Frames + "a.BMP"), &work, FILE_BMP, 8) == SUCCESS);
+        const QDateTime before = QFileInfo(Frames + "b.BMP").lastModified();
+        TInputFrameForm again(nullptr, work);
+        again.FormActivate();
+        QCOMPARE(int(again.Thumbnails.size()), 3);
+        QCOMPARE(again.Thumbnails[0]->pixmap().toImage().pixelColor(5, 5), QColor(9, 9, 9));
+        QCOMPARE(QFileInfo(Frames + "b.BMP").lastModified(), before);
+    }
+
+    void DamagedFramesAreLeftOutAndTheRestListed() {
+        WriteFrame(Frames + "a.kfrm", "\xbe\xd7\xc0\xda", RGBColor(200, 0, 0));  // "액자" in CP949
+        QFile shortFile(Frames + "b.kfrm");
+        QVERIFY(shortFile.open(QIODevice::WriteOnly));
+        shortFile.write(QByteArray(100, 'x'));
+        shortFile.close();
+        QFile::copy(Frames + "a.kfrm", Frames + "c.KFRM");
+        QFile huge(Frames + "d.kfrm");  // a header, then a 2 GB colour length
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(QByteArray(156, '\0'));
+        huge.write(QByteArray("\xF0\xFF\xFF\x7F", 4));
+        huge.close();
+        QFile(Frames + "notes.txt").open(QIODevice::WriteOnly);
+        const QStringList list = ListFrames(Frames);
+        QCOMPARE(list, QStringList({Frames + "a.kfrm=액자", Frames + "c.KFRM=액자"}));
+    }
+
+    void PreviewShowsOnlyTheLastChosenFrame() {
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0));
+        WriteFrame(Frames + "b.kfrm", "b", RGBColor(0, 200, 0), 10, 10, 5, 5);
+        TInputFrameForm form(nullptr, Solid(640, 480, 24, RGBColor(1, 2, 3)));
+        QCOMPARE(form.PreviewSource.Width, 261);  // fitted into the 261 × 225 paint box
+        QCOMPARE(form.PreviewSource.Height, 196);
+        form.SelectFrame(0);
+        QCOMPARE(form.PreviewBitmap.Width, 261 + 40);
+        form.SelectFrame(1);
+        BitmapHandle expected(form.PreviewSource);
+        TKivoFrame b;
+        QCOMPARE(b.LoadFromFile(Local(Frames + "b.kfrm")), int(SUCCESS));
+        QCOMPARE(FramePicture(b, &expected), int(SUCCESS));
+        QVERIFY(SamePixels(form.PreviewBitmap, expected));
+        QCOMPARE(form.SelectedFramePath, Frames + "b.kfrm");
+    }
+
+    void OkFramesThePictureWithUndo_data() {
+        QTest::addColumn<int>("photoLeft");
+        QTest::addColumn<int>("photoTop");
+        QTest::newRow("photo inside the frame") << 20 << 30;
+        QTest::newRow("photo at 0, 0 over the top-left corner") << 0 << 0;
+    }
+    void OkFramesThePictureWithUndo() {
+        QFETCH(int, photoLeft);
+        QFETCH(int, photoTop);
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0), 40, 60, photoLeft, photoTop);
+        EditorFixture editor;
+        editor.Load(Solid(640, 480, 24, RGBColor(10, 200, 30)));
+        QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); }, [](QWidget* d) {
+            auto* form = qobject_cast<TInputFrameForm*>(d);
+            QVERIFY(form);
+            QCOMPARE(form->windowTitle(), QString("사진 액자 넣기"));
+            form->SelectFrame(0);
+            form->btnOK->click();
+        }));
+        const BitmapHandle& work = editor.Form->WorkBitmap;
+        QCOMPARE(work.Width, 680);
+        QCOMPARE(work.Height, 540);
+        QCOMPARE(work.BitsPerPixel, 24);
+        QCOMPARE(L_GetPixelColor(&work, photoLeft, photoTop), RGBColor(10, 200, 30));
+        QCOMPARE(L_GetPixelColor(&work, 679, 539), RGBColor(200, 0, 0));
+        QCOMPARE(editor.Form->UndoBitmap.Width, 640);
+        QVERIFY(editor.Form->Modified);
+    }
+
+    void EightBitPictureIsPromotedEvenWhenCancelled() {
+        EditorFixture editor;
+        editor.Load(Solid(64, 48, 8, RGBColor(128, 128, 128)));
+        QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); },
+                      [](QWidget* d) { static_cast<QDialog*>(d)->reject(); }));
+        QCOMPARE(editor.Form->WorkBitmap.BitsPerPixel, 24);
+        QCOMPARE(editor.Form->WorkBitmap.Width, 64);
+        QVERIFY(!editor.Form->Modified);
+    }
+
+    void OkWithoutAChoiceChangesNothing() {
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0));
+        EditorFixture editor;
+        editor.Load(Solid(64, 48, 24, RGBColor(5, 6, 7)));
+        QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); }, [](QWidget* d) {
+            static_cast<TInputFrameForm*>(d)->btnOK->click();
+        }));
+        QCOMPARE(editor.Form->WorkBitmap.Width, 64);
+        QVERIFY(!editor.Form->Modified);
+        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+    }
+
+    void NoPictureGivesTheMessages() {
+        EditorFixture editor;
+        editor.Click("menu", "사진 액자 삽입");
+        editor.Click("menu", "보더(테두리) 삽입");
+        QCOMPARE(int(editor.Fakes.Messages.Asked.size()), 2);
+        QCOMPARE(editor.Fakes.Messages.Asked[0].Text, QString("액자를 삽입 할 이미지가 존재하지 않습니다."));
+        QCOMPARE(editor.Fakes.Messages.Asked[1].Text, QString("테두리를 삽입 할 이미지가 존재하지 않습니다."));
+        QCOMPARE(editor.Fakes.Messages.Asked[0].Caption, MessageCaption);
+        QVERIFY(editor.Fakes.Messages.Asked[0].IconShown == kivo::platform::Icon::Information);
+    }
+
+    // ---- borders ----
+
+    void EmptyBordersFolderGetsItsFiveFolders() {
+        QVERIFY(!QDir(Borders).exists());
+        TAlphaBorderForm form(nullptr, Solid(64, 48, 24, 0));
+        for (const QString& sub : {QString(), QString("TEXTURE"), QString("FANCY 1"), QString("FANCY 2"), QString("X-MAS")})
+            QVERIFY2(QDir(Borders + sub).exists(), qPrintable(sub));
+        form.FormActivate();
+        QVERIFY(form.BorderList.isEmpty());
+        QVERIFY(form.Thumbnails.empty());
+        QCOMPARE(form.PageControl->count(), 4);
+        QCOMPARE(form.PageControl->tabText(3), QString("X-Mas"));
+    }
+
+    void BordersGoToTheirCategoryPages() {
+        EnsureBorderFolders(Borders);
+        WriteBorder(Borders + "X-MAS/star.png");
+        WriteBorder(Borders + "OTHER/odd.png");
+        WriteBorder(Borders + "FANCY 1/lace.PNG");
+        WriteBorder(Borders + "root.png");
+        WriteBorder(Borders + "TEXTURE/Thumb_old.png");  // a leftover thumbnail: never a border
+        WriteBorder(Borders + "TEXTURE/thumb_kept.png");  // the prefix is case-sensitive
+        QFile(Borders + "TEXTURE/readme.txt").open(QIODevice::WriteOnly);
+        const QStringList list = ListBorders(Borders);
+        QCOMPARE(list, QStringList({Borders + "FANCY 1/lace.PNG=FANCY 1", Borders + "OTHER/odd.png=OTHER",
+                                    Borders + "root.png=KIVO Borders", Borders + "TEXTURE/thumb_kept.png=TEXTURE",
+                                    Borders + "X-MAS/star.png=X-MAS"}));
+        QCOMPARE(BorderPage("X-MAS"), 3);
+        QCOMPARE(BorderPage("x-mas"), 3);
+        QCOMPARE(BorderPage("Fancy 1"), 1);
+        QCOMPARE(BorderPage("FANCY 2"), 2);
+        QCOMPARE(BorderPage("OTHER"), 0);
+        QCOMPARE(BorderPage("KIVO Borders"), 0);
+
+        TAlphaBorderForm form(nullptr, Solid(64, 48, 24, 0));
+        form.FormActivate();
+        QCOMPARE(int(form.Thumbnails.size()), 5);
+        QLabel* star = form.Thumbnails[4];
+        QCOMPARE(star->toolTip(), QString("star"));
+        QCOMPARE(star->parentWidget(), form.BorderViews[3]->widget());
+        QCOMPARE(star->pos(), QPoint(10, 10));
+        // Page 1 holds odd, root and thumb_kept: two columns.
+        QCOMPARE(form.Thumbnails[1]->parentWidget(), form.BorderViews[0]->widget());
+        QCOMPARE(form.Thumbnails[2]->pos(), QPoint(120, 10));
+        QCOMPARE(form.Thumbnails[3]->pos(), QPoint(10, 120));
+        BitmapHandle thumb;
+        QCOMPARE(L_LoadBitmap(Local(Borders + "X-MAS/Thumb_star.PNG"), &thumb), int(SUCCESS));
+        QCOMPARE(thumb.Width, 90);
+        QCOMPARE(thumb.Height, 15);
+        QCOMPARE(thumb.BitsPerPixel, 32);
+    }
+
+    void OkStretchesTheBorderOverThePicture() {
+        EnsureBorderFolders(Borders);
+        WriteBorder(Borders + "X-MAS/star.png");
+        EditorFixture editor;
+        editor.Load(Solid(640, 480, 24, RGBColor(0, 0, 100)));
+        QVERIFY(Drive([&] { editor.Click("menu", "보더(테두리) 삽입"); }, [](QWidget* d) {
+            auto* form = qobject_cast<TAlphaBorderForm*>(d);
+            QVERIFY(form);
+            QCOMPARE(form->windowTitle(), QString("테두리 삽입"));
+            form->FormActivate();
+            form->SelectBorder(0);
+            // The preview is the reduced copy with the border over it.
+            QCOMPARE(L_GetPixelColor(&form->PreviewBitmap, 2, 2), RGBColor(255, 0, 0));
+            QCOMPARE(L_GetPixelColor(&form->PreviewBitmap, form->PreviewBitmap.Width - 3, 2),
+                     RGBColor(0, 0, 100));
+            form->btnOK->click();
+        }));
+        const BitmapHandle& work = editor.Form->WorkBitmap;
+        QCOMPARE(work.Width, 640);
+        QCOMPARE(work.Height, 480);
+        QCOMPARE(L_GetPixelColor(&work, 10, 470), RGBColor(255, 0, 0));
+        QCOMPARE(L_GetPixelColor(&work, 630, 10), RGBColor(0, 0, 100));
+        QCOMPARE(L_GetPixelColor(&work, 300, 240), RGBColor(255, 0, 0));
+        QCOMPARE(L_GetPixelColor(&work, 340, 240), RGBColor(0, 0, 100));
+        QVERIFY(editor.Form->Modified);
+        QCOMPARE(L_GetPixelColor(&editor.Form->UndoBitmap, 10, 470), RGBColor(0, 0, 100));
+    }
+};
+
+QTEST_MAIN(FrameDialogsTest)
+#include "FrameDialogsTest.moc"
