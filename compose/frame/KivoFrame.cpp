@@ -270,6 +270,7 @@ int FramePicture(const TKivoFrame& frame, BitmapHandle* picture) {
     if (status != SUCCESS) return status;
     status = PlaceFramePhoto(&colour, picture, frame.PhotoLeft(), frame.PhotoTop());
     if (status != SUCCESS) return status;
+    colour.Metadata = picture->Metadata;  // still the same photo: its EXIF goes with it
     *picture = std::move(colour);
     return SUCCESS;
 }

@@ -406,6 +406,19 @@ TEST(KivoFramePlacement, PhotoGoesWhereTheHeaderSays) {
     }
 }
 
+TEST(KivoFramePlacement, FramedPhotoKeepsItsMetadata) {
+    TempDir dir;
+    const TKivoFrame frame = LoadFrame(dir, TestHeader(), TestFramePicture(), nullptr);
+    BitmapHandle photo;
+    L_CreateBitmap(&photo, 1, 30, 20, 24);
+    auto metadata = std::make_shared<BitmapMetadata>();
+    metadata->Xmp = "<x:xmpmeta/>";
+    photo.Metadata = metadata;
+    ASSERT_EQ(FramePicture(frame, &photo), SUCCESS);
+    EXPECT_EQ(photo.Width, 70);
+    EXPECT_EQ(photo.Metadata, metadata);
+}
+
 TEST(KivoFramePlacement, PalettePhotoIsPlacedAtTwentyFourBits) {
     TempDir dir;
     const TKivoFrame frame = LoadFrame(dir, TestHeader(), TestFramePicture(), nullptr);
