@@ -1,0 +1,74 @@
+// Frames and borders on a 24-megapixel photo, in memory: composing a shipped frame around it and
+// placing the photo (the frame dialog's OK), and stretching a shipped border over it and blending
+// it through its alpha (the border dialog's OK). A copy of the picture is the yardstick.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "AlphaBorder.h"
+#include "KivoFrame.h"
+#include "kivo/imaging/File.h"
+#include "kivo/imaging/Geometry.h"
+
+namespace {
+
+const BitmapHandle& Photo() {
+    static const BitmapHandle photo = [] {
+        BitmapHandle b;
+        L_CreateBitmap(&b, 1, 6000, 4000, 24);
+        for (int y = 0; y < b.Height; ++y) {
+            uint8_t* row = b.Row(y);
+            for (int x = 0; x < b.Width * 3; ++x) row[x] = uint8_t((x * 7 + y * 3) >> 4);
+        }
+        return b;
+    }();
+    return photo;
+}
+
+const std::string Content = KIVO_CONTENT_DIR;
+
+void Copy(benchmark::State& state) {
+    BitmapHandle copy;
+    L_CreateBitmap(&copy, 1, Photo().Width, Photo().Height, 24);
+    for (auto _ : state) {
+        std::memcpy(copy.Data(), Photo().Data(), Photo().DataSize());
+        benchmark::ClobberMemory();
+    }
+}
+
+void Frame(benchmark::State& state, const char* name) {
+    TKivoFrame frame;
+    if (frame.LoadFromFile(Content + "/KIVO Frames/" + name + ".kfrm") != SUCCESS) {
+        state.SkipWithError("frame file missing: build the content first");
+        return;
+    }
+    for (auto _ : state) {
+        // FramePicture without the copy of the photo it would consume.
+        BitmapHandle colour;
+        frame.Compose(Photo().Width, Photo().Height, &colour, nullptr);
+        PlaceFramePhoto(&colour, &Photo(), frame.PhotoLeft(), frame.PhotoTop());
+        benchmark::DoNotOptimize(colour.Data());
+    }
+}
+
+void Border(benchmark::State& state, const char* path) {
+    BitmapHandle border;
+    if (L_LoadBitmap(Content + "/KIVO Borders/" + path, &border) != SUCCESS) {
+        state.SkipWithError("border missing: build the content first");
+        return;
+    }
+    BitmapHandle work(Photo());
+    for (auto _ : state) benchmark::DoNotOptimize(BlendAlphaBorder(&work, border, SIZE_BICUBIC));
+}
+
+BENCHMARK(Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, wood_stretched, "wood")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, gingham_tiled, "gingham")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Border, holly, "X-MAS/holly.png")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Border, canvas, "TEXTURE/canvas.png")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
