@@ -45,7 +45,7 @@ void TBXItemColorChange3Click(TMainForm& form) {
             return dialog;
         },
         [](TMainForm& f, TRGBForm& d) {
-            BitmapHandle& changed = const_cast<BitmapHandle&>(d.FinishedPicture());
+            BitmapHandle& changed = d.FinishedPicture();
             if (!changed.Allocated()) return;
             f.WorkBitmap = std::move(changed);
             if (f.WorkBitmap.BitsPerPixel < 24)

@@ -73,7 +73,10 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(505, 327);
-    CompressTempPath = SystemFolderPath() + MakePictureFileName();
+    // Without a system folder there is no temporary file (and OK saves nothing), rather than a
+    // file in whatever the current folder is.
+    if (const QString folder = SystemFolderPath(); !folder.isEmpty())
+        CompressTempPath = folder + MakePictureFileName();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -379,7 +382,7 @@ void TColorCForm::TakeCompressResult(const TCompressResult& result) {
     // none, so OK saves nothing, and the labels and preview stay as they were.
     if (QFile::exists(CompressTempPath)) QFile::remove(CompressTempPath);
     ShownFactor = -1;
-    if (result.Status != SUCCESS) return;
+    if (result.Status != SUCCESS || CompressTempPath.isEmpty()) return;
     QFile file(CompressTempPath);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(result.File.data()), qint64(result.File.size())) !=
@@ -426,7 +429,7 @@ void TColorCForm::btnOKClick() {
             Encoder.reset();
             if (!CompressUpToDate()) RecompressNow();
             Frozen = true;
-            if (QFile::exists(CompressTempPath)) {
+            if (!CompressTempPath.isEmpty() && QFile::exists(CompressTempPath)) {
                 if (FullCopy.Allocated()) L_FreeBitmap(&FullCopy);
                 L_InitBitmap(&FullCopy);
                 if (L_LoadBitmap(CompressTempPath.toStdString(), &FullCopy, 0, 1) == SUCCESS)

@@ -196,7 +196,7 @@ void TRGBForm::RGBGaugeBarChange(int tag) {
 
 bool TRGBForm::PictureUpToDate() const { return ModifiedSequence == RequestCount; }
 
-const BitmapHandle& TRGBForm::FinishedPicture() {
+BitmapHandle& TRGBForm::FinishedPicture() {
     if (Worker) Worker->Stop();
     if (!PictureUpToDate() && OriginalPicture.Allocated()) {
         THourglass hourglass;

@@ -61,7 +61,7 @@ public:
     // Takes the picture: fits both images into their panels, centred, and makes the copies.
     void SetPicture(const BitmapHandle& work);
     // The full-size changed picture for the sliders' offsets, waiting for (or making) it.
-    const BitmapHandle& FinishedPicture();
+    BitmapHandle& FinishedPicture();
     // The full-size changed picture matches the sliders.
     bool PictureUpToDate() const;
 

@@ -144,6 +144,17 @@ private slots:
         QCOMPARE(GetRValue(b) & 0xF8, GetRValue(a) & 0xF8);
     }
 
+    void CompressEntryCarriesItsHint() {
+        EditorFixture f;
+        QAction* entry = f.Entry("menu", "사이즈 줄이기 (Compress)");
+        QVERIFY(entry);
+        for (const auto& e : f.Form->EntryActions())
+            if (e.Action == entry)
+                QCOMPARE(e.Entry->EffectiveHint(),
+                         QString("사이즈 줄이기 (Compress)\r\n이미지 또는 디카 사진의 "
+                                 "사이즈(Size)를 최대 10배까지 줄입니다."));
+    }
+
     void Grey256ThenTrueColourStaysGreyAt24Bits() {
         EditorFixture f;
         f.Load(Photo(40, 30));
