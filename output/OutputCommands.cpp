@@ -1,8 +1,10 @@
 #include "OutputCommands.h"
 
 #include "CommandPatterns.h"
+#include "ExchangePicture.h"
 #include "FrmAddToZip.h"
 #include "FrmMain.h"
+#include "FrmWebTrans.h"
 
 void RegisterOutputCommands(TMainForm& form) {
     DialogCommandOptions zip;
@@ -11,4 +13,11 @@ void RegisterOutputCommands(TMainForm& form) {
     RegisterDialogCommand<TAddToZipForm>(
         form, "actResultFuncAddToZip",
         [](TMainForm& f) { return std::make_unique<TAddToZipForm>(&f); }, nullptr, zip);
+
+    DialogCommandOptions upload;
+    upload.EmptyMessage = NoPictureToSendMessage;
+    upload.PushUndoOnOk = false;
+    RegisterDialogCommand<TWebTransForm>(
+        form, "actResultFuncWebTrans",
+        [](TMainForm& f) { return std::make_unique<TWebTransForm>(f); }, nullptr, upload);
 }

@@ -1,0 +1,205 @@
+#include "FrmWebTrans.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "ExchangePicture.h"
+#include "FrmMain.h"
+#include "kivo/platform/Platform.h"
+#include "uFunctions.h"
+
+using namespace kivo::platform;
+
+namespace {
+
+const QString SendingCaption = QStringLiteral("전송 중 입니다...");
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
+                  const QString& style = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    if (!style.isEmpty()) label->setStyleSheet(style);
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect geometry) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+}  // namespace
+
+TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
+    setObjectName("WebTransForm");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle("웹으로 이미지 올리기");
+    setFixedSize(403, 344);
+
+    MakeLabel(this, "lblFTPInfo", "☞ FTP 정보 입력 ", {12, 8, 200, 18}, "font-weight:bold;");
+    const int labelX = 24, editX = 104, exampleX = 262;
+    const char* names[4][3] = {{"lblHost", "edtHost", "lblexhost"},
+                               {"lblUserID", "edtUserID", "lblexUserid"},
+                               {"lblPassword", "edtUserPassword", "lblexPassword"},
+                               {"lblFolder", "edtFolder", "lblexFolder"}};
+    const QString captions[4] = {"Host : ", "User ID : ", "Password : ", "Folder : "};
+    const QString examples[4] = {"ex) ftp.myhomepage.com", "ex) administrator   ", "ex) 12345",
+                                 "ex) temp"};
+    QLineEdit** edits[4] = {&edtHost, &edtUserID, &edtUserPassword, &edtFolder};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 34 + i * 28;
+        MakeLabel(this, names[i][0], captions[i], {labelX, y, 78, 22});
+        *edits[i] = MakeEdit(this, names[i][1], {editX, y, 152, 22});
+        MakeLabel(this, names[i][2], examples[i], {exampleX, y, 140, 22},
+                  i == 0 ? "color:teal;" : QString());
+    }
+    MakeLabel(this, "lblHintCaption", "대상 폴더가 없을때는 공백.....   ", {104, 146, 260, 18},
+              "color:navy;");
+
+    MakeLabel(this, "lblTransInfo", "☞ 전송 합니다.   ", {12, 176, 200, 18}, "font-weight:bold;");
+    Gauge = new QProgressBar(this);
+    Gauge->setObjectName("Gauge");
+    Gauge->setGeometry(24, 200, 355, 20);
+    Gauge->setTextVisible(false);
+    Gauge->setStyleSheet("QProgressBar::chunk{background:green;}");
+    MakeLabel(this, "lblGauge0", "0 % ", {24, 222, 40, 16});
+    MakeLabel(this, "lblGauge50", "50% ", {186, 222, 40, 16});
+    auto* full = MakeLabel(this, "lblGauge100", "100 % ", {330, 222, 49, 16});
+    full->setAlignment(Qt::AlignRight);
+    lblImageFileSize = MakeLabel(this, "lblImageFileSize", "화일 크기 : ", {24, 244, 180, 18},
+                                 "color:blue;");
+    lblProgressFileSize = MakeLabel(this, "lblProgressFileSize", "진행 크기 :  ",
+                                    {210, 244, 170, 18}, "color:red;");
+
+    btnOK = new QPushButton("전  송", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setGeometry(110, 290, 90, 30);
+    btnOK->setStyleSheet("font-weight:bold;");
+    btnCANCEL = new QPushButton("닫 기", this);
+    btnCANCEL->setObjectName("btnCANCEL");
+    btnCANCEL->setGeometry(210, 290, 90, 30);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCANCEL, &QPushButton::clicked, this, &QDialog::reject);
+
+    // FormCreate.
+    UploadFileName = MakePictureFileName();
+    LoadUploadSettings();
+
+    // The command's steps before the showing: the picture written, the gauge sized to it.
+    SaveExchangePicture(form.WorkBitmap, UploadFileName);
+    const int32_t size = GetFileSizeBytes(UploadFilePath());
+    Gauge->setRange(0, std::max(size, 0));
+    Gauge->setValue(0);
+    lblImageFileSize->setText("화일 크기 : " + FormatFileSize(size));
+}
+
+TWebTransForm::~TWebTransForm() {
+    StopWorker();
+    QFile::remove(UploadFilePath());
+}
+
+QString TWebTransForm::UploadFilePath() const { return SystemFolderPath() + UploadFileName; }
+
+void TWebTransForm::LoadUploadSettings() {
+    const TUploadSettings s = ::LoadUploadSettings(UploadSettingsPath());
+    edtHost->setText(s.Host);
+    edtUserID->setText(s.UserId);
+    edtUserPassword->setText(s.Password);
+    edtFolder->setText(s.Folder);
+}
+
+void TWebTransForm::SaveUploadSettings() {
+    QString error;
+    if (!::SaveUploadSettings(UploadSettingsPath(),
+                              {edtHost->text(), edtUserID->text(), edtUserPassword->text(),
+                               edtFolder->text()},
+                              &error))
+        Current().Messages->Show(this, error, MessageCaption, Icon::Error, Buttons::Ok);
+}
+
+void TWebTransForm::done(int result) {
+    // "닫 기" during a transfer stops it first.
+    StopWorker();
+    SaveUploadSettings();  // FormClose
+    QDialog::done(result);
+}
+
+void TWebTransForm::StopWorker() {
+    if (!Worker) return;
+    Cancel = true;
+    if (Worker->joinable()) Worker->join();
+    Worker.reset();
+    Cancel = false;
+}
+
+void TWebTransForm::btnOKClick() {
+    if (Sending()) return;
+    if (edtHost->text().trimmed().isEmpty()) {
+        Current().Messages->Show(this, "호스트(Host) 정보를 기입 하세요.", MessageCaption,
+                                 Icon::Information, Buttons::Ok);
+        edtHost->setFocus();
+        return;
+    }
+    if (edtUserID->text().trimmed().isEmpty()) {
+        Current().Messages->Show(this, "사용자 아이디(User ID) 정보를 기입 하세요.",
+                                 MessageCaption, Icon::Information, Buttons::Ok);
+        edtUserID->setFocus();
+        return;
+    }
+    setWindowTitle(SendingCaption);
+    TFtpRequest request;
+    request.Host = edtHost->text();
+    request.Port = Port;
+    request.User = edtUserID->text();
+    request.Password = edtUserPassword->text();
+    request.Folder = edtFolder->text().trimmed();
+    request.LocalFile = UploadFilePath();
+    request.RemoteName = UploadFileName;
+    request.TimeoutSeconds = TimeoutSeconds;
+    request.CaFile = CaFile;
+    btnOK->setEnabled(false);
+    Gauge->setValue(0);
+    Worker = std::make_unique<std::thread>([this, request] {
+        const TFtpResult result = UploadFile(
+            request,
+            [this](int64_t sent, int64_t total) {
+                QMetaObject::invokeMethod(this, [this, sent, total] { ShareFTPWork(sent, total); },
+                                          Qt::QueuedConnection);
+            },
+            &Cancel);
+        QMetaObject::invokeMethod(this, [this, result] { SendFinished(result); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void TWebTransForm::ShareFTPWork(int64_t sent, int64_t total) {
+    if (Gauge->maximum() != int(total)) Gauge->setMaximum(int(total));
+    Gauge->setValue(int(std::min(sent, total)));
+    lblProgressFileSize->setText("진행 크기 : " + FormatFileSize(int32_t(std::min<int64_t>(sent, INT32_MAX))));
+}
+
+void TWebTransForm::SendFinished(const TFtpResult& result) {
+    if (Worker && Worker->joinable()) Worker->join();
+    Worker.reset();
+    btnOK->setEnabled(true);
+    LastResult = result;
+    const QString secured = result.DataTls ? " (TLS)" : result.Tls ? " (TLS 로그인)" : " (암호화 없음)";
+    switch (result.Outcome) {
+    case TFtpOutcome::Uploaded:
+        Gauge->setValue(Gauge->maximum());
+        setWindowTitle("화일 업로드 성공..." + secured);
+        break;
+    case TFtpOutcome::TransferFailed: setWindowTitle("화일 업로드 실패..." + secured); break;
+    case TFtpOutcome::Cancelled: break;
+    case TFtpOutcome::NotConnected:
+        // The caption stays at "전송 중 입니다..." and the client's words are shown.
+        Current().Messages->Show(this, result.Error, MessageCaption, Icon::Error, Buttons::Ok);
+        break;
+    }
+}

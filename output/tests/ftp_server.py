@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""A local FTP server for the upload tests, on 127.0.0.1 and a free port.
+
+Prints the port on its first line, then serves until killed. Modes:
+  normal    user "kivo", password "secret", home HOME with a writable "temp" folder
+  tls       the same, offering AUTH TLS with the certificate CERT (key in the same file)
+  noactive  the same, refusing PORT and EPRT (the client must go passive)
+  cutoff    closes the connection once 64 KB of a store have arrived
+  silent    accepts connections and never says a word
+"""
+import socket
+import sys
+import time
+
+mode, home = sys.argv[1], sys.argv[2]
+cert = sys.argv[3] if len(sys.argv) > 3 else None
+
+if mode == "silent":
+    server = socket.socket()
+    server.bind(("127.0.0.1", 0))
+    server.listen(5)
+    print(server.getsockname()[1], flush=True)
+    held = []
+    while True:
+        conn, _ = server.accept()
+        held.append(conn)
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+authorizer = DummyAuthorizer()
+authorizer.add_user("kivo", "secret", home, perm="elradfmwMT")
+handler = FTPHandler
+
+if mode == "tls":
+    from pyftpdlib.handlers import TLS_FTPHandler
+    from OpenSSL import SSL
+    handler = TLS_FTPHandler
+    handler.certfile = cert
+    # pyftpdlib's data channels do not complete a TLS 1.3 handshake with libcurl.
+    handler.ssl_options = (handler.ssl_options or 0) | SSL.OP_NO_TLSv1_3
+elif mode == "noactive":
+    class NoActive(FTPHandler):
+        def ftp_PORT(self, line):
+            self.respond("500 Active mode refused.")
+        def ftp_EPRT(self, line):
+            self.respond("500 Active mode refused.")
+    handler = NoActive
+elif mode == "cutoff":
+    class CutOffDTP(DTPHandler):
+        def handle_read(self):
+            super().handle_read()
+            if self.tot_bytes_received >= 65536:
+                self.cmd_channel.close()
+        handle_read_event = handle_read
+    handler = FTPHandler
+    handler.dtp_handler = CutOffDTP
+
+handler.authorizer = authorizer
+handler.permit_foreign_addresses = False
+handler.passive_ports = None
+server = FTPServer(("127.0.0.1", 0), handler)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever(handle_exit=False)
