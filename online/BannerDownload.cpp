@@ -1,0 +1,143 @@
+#include "BannerDownload.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+#include <QFile>
+
+#include "FrmMain.h"
+#include "uFunctions.h"
+
+namespace {
+
+void EnsureCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TSink {
+    int Fd = -1;
+    bool Failed = false;
+    QByteArray Head;  // the first bytes, to see that a GIF came
+};
+
+size_t WriteData(char* data, size_t size, size_t count, void* userdata) {
+    auto* sink = static_cast<TSink*>(userdata);
+    const size_t n = size * count;
+    if (sink->Head.size() < 6) sink->Head.append(data, qsizetype(std::min<size_t>(n, 6)));
+    size_t written = 0;
+    while (written < n) {
+        const ssize_t w = ::write(sink->Fd, data + written, n - written);
+        if (w <= 0) {
+            sink->Failed = true;
+            return 0;
+        }
+        written += size_t(w);
+    }
+    return n;
+}
+
+}  // namespace
+
+QString BannerUrl() { return WebServerBase() + "/kivoeditor/kivomagic.gif"; }
+
+TBannerDownload::TBannerDownload(const QString& url, const QString& target, int timeoutSeconds)
+    : Url(url.toUtf8()), Target(QFile::encodeName(target)), TimeoutSeconds(timeoutSeconds) {
+    EnsureCurl();
+    Multi = curl_multi_init();
+}
+
+TBannerDownload::~TBannerDownload() {
+    Cancel = true;
+    if (Multi) curl_multi_wakeup(static_cast<CURLM*>(Multi));
+    if (Worker.joinable()) Worker.join();
+    if (Multi) curl_multi_cleanup(static_cast<CURLM*>(Multi));
+}
+
+void TBannerDownload::Start() {
+    if (Worker.joinable() || !Multi) {
+        if (!Multi) Done = true;
+        return;
+    }
+    Worker = std::thread([this] { Run(); });
+}
+
+bool TBannerDownload::Wait(int ms) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!Done.load()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void TBannerDownload::Run() {
+    // A temporary file beside the banner: the rename over it is then one step of one file system.
+    QByteArray temporary = Target + ".XXXXXX";
+    TSink sink;
+    sink.Fd = mkstemp(temporary.data());
+    CURL* easy = sink.Fd >= 0 ? curl_easy_init() : nullptr;
+    bool ok = false;
+    if (easy) {
+        CURLM* multi = static_cast<CURLM*>(Multi);
+        curl_easy_setopt(easy, CURLOPT_URL, Url.constData());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // A cancel must not wait for a name lookup still running in its own thread.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(std::min(TimeoutSeconds, 10)));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(TimeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(16 << 20));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+        curl_multi_add_handle(multi, easy);
+        int running = 1;
+        CURLcode result = CURLE_OK;
+        while (!Cancel.load()) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE) result = m->data.result;
+            if (!running) {
+                long status = 0;
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                ok = result == CURLE_OK && !sink.Failed && status < 400 &&
+                     sink.Head.startsWith("GIF8");
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+    }
+    if (sink.Fd >= 0) {
+        ok = ::fsync(sink.Fd) == 0 && ok;
+        ok = ::close(sink.Fd) == 0 && ok;
+        // Readable by everyone, as the banner was before (mkstemp makes it owner-only).
+        if (ok) ok = ::chmod(temporary.constData(), 0644) == 0;
+        if (ok) ok = ::rename(temporary.constData(), Target.constData()) == 0;
+        if (!ok) ::unlink(temporary.constData());
+    }
+    Ok = ok;
+    Done = true;
+}
+
+TBannerDownloader::TBannerDownloader(TMainForm& form)
+    : QObject(&form), Banner(std::make_unique<TBannerDownload>(BannerUrl(), BannerFile())) {
+    setObjectName("BannerDownloader");
+}
+
+void DownloadBanner(TMainForm& form) {
+    auto* downloader = new TBannerDownloader(form);
+    downloader->Download().Start();
+}

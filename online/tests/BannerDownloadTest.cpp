@@ -1,0 +1,217 @@
+// The start-up banner against HTTP servers this test starts on 127.0.0.1: fetched, refused
+// (404), not a GIF, no server at all, a missing content folder, and a slow server, during which
+// the main window is already up; a failed download keeps the banner of an earlier start and
+// leaves no stray file. Also the About menu's entries that must never run anything.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BannerDownload.h"
+#include "BannerStrip.h"
+#include "support/EditorFixture.h"
+
+namespace {
+
+// A 1 × 1 GIF.
+const QByteArray Gif = QByteArray::fromHex(
+    "4749463839610100010080000000000000ffffff21f90401000000002c00000000010001000002024401003b");
+
+class HttpServer {
+public:
+    // python3 -m http.server serving folder.
+    explicit HttpServer(const QString& folder) {
+        Process.setProcessChannelMode(QProcess::MergedChannels);
+        Process.start("/usr/bin/python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                                           "--directory", folder});
+        // "Serving HTTP on 127.0.0.1 port N (http://127.0.0.1:N/) ..."
+        QElapsedTimer t;
+        t.start();
+        QByteArray out;
+        while (Port == 0 && t.elapsed() < 15000 && Process.waitForReadyRead(1000)) {
+            out += Process.readAll();
+            const qsizetype at = out.indexOf(" port ");
+            if (at >= 0) Port = out.mid(at + 6).split(' ').first().toInt();
+        }
+    }
+    // The slow server: half the file, then the rest after delay seconds.
+    HttpServer(const QString& file, double delay) {
+        Process.start("/usr/bin/python3", {QString(KIVO_TEST_DIR) + "/slow_http.py", file,
+                                           QString::number(delay)});
+        if (Process.waitForReadyRead(15000)) Port = Process.readLine().trimmed().toInt();
+    }
+    ~HttpServer() {
+        Process.kill();
+        Process.waitForFinished(5000);
+    }
+    QString Base() const { return QString("http://127.0.0.1:%1").arg(Port); }
+    int Port = 0;
+
+private:
+    QProcess Process;
+};
+
+void WriteFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A port of 127.0.0.1 that nothing listens on: bound once, then closed again.
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+class BannerDownloadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outcomes_data() {
+        QTest::addColumn<QString>("served");  // "gif", "html", "none", "down"
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("fetched") << "gif" << false << true;
+        QTest::newRow("fetched over an earlier one") << "gif" << true << true;
+        QTest::newRow("404 keeps the earlier banner") << "none" << true << false;
+        QTest::newRow("404 without an earlier banner") << "none" << false << false;
+        QTest::newRow("an error page that is no GIF") << "html" << true << false;
+        QTest::newRow("no server") << "down" << true << false;
+    }
+    void outcomes() {
+        QFETCH(QString, served);
+        QFETCH(bool, earlier);
+        QFETCH(bool, replaced);
+        QTemporaryDir site, content;
+        if (served == "gif") WriteFile(site.filePath("kivoeditor/kivomagic.gif"), Gif);
+        if (served == "html") WriteFile(site.filePath("kivoeditor/kivomagic.gif"), "<html>moved</html>");
+        const QByteArray old = Gif + "old";
+        const QString target = content.filePath("kivomagic.gif");
+        if (earlier) WriteFile(target, old);
+        HttpServer server(site.path());
+        QVERIFY(server.Port > 0);
+        const QString base = served == "down" ? QString("http://127.0.0.1:%1").arg(ClosedPort())
+                                              : server.Base();
+        TBannerDownload download(base + "/kivoeditor/kivomagic.gif", target, 10);
+        download.Start();
+        QVERIFY(download.Wait(15000));
+        QCOMPARE(download.Succeeded(), replaced);
+        if (replaced)
+            QCOMPARE(ReadFile(target), Gif);
+        else if (earlier)
+            QCOMPARE(ReadFile(target), old);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+        const QStringList left = QDir(content.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, (replaced || earlier) ? QStringList({"kivomagic.gif"}) : QStringList());
+    }
+
+    void missingFolderIsNotCreated() {
+        QTemporaryDir site, content;
+        WriteFile(site.filePath("kivoeditor/kivomagic.gif"), Gif);
+        HttpServer server(site.path());
+        const QString folder = content.filePath("KIVO Image Editor");
+        TBannerDownload download(server.Base() + "/kivoeditor/kivomagic.gif",
+                                 folder + "/kivomagic.gif", 10);
+        download.Start();
+        QVERIFY(download.Wait(15000));
+        QVERIFY(!download.Succeeded());
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void stoppingASlowDownloadIsQuick() {
+        QTemporaryDir content;
+        WriteFile(content.filePath("source.gif"), Gif);
+        HttpServer server(content.filePath("source.gif"), 30);
+        QVERIFY(server.Port > 0);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            TBannerDownload download(server.Base() + "/kivoeditor/kivomagic.gif",
+                                     content.filePath("kivomagic.gif"), 60);
+            download.Start();
+            QTest::qWait(300);
+            QVERIFY(!download.Finished());
+        }
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(QDir(content.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"source.gif"}));
+    }
+
+    // The window is made and shown while a slow download runs; the dialogs' strip shows the
+    // banner once it has arrived.
+    void windowDoesNotWaitForTheBanner() {
+        QTemporaryDir programFiles, site;
+        QDir(programFiles.path()).mkpath("KIVO Image Editor");
+        WriteFile(site.filePath("banner.gif"), Gif);
+        HttpServer server(site.filePath("banner.gif"), 3);
+        QVERIFY(server.Port > 0);
+        qputenv("KIVO_PROGRAM_FILES", (programFiles.path() + "/").toUtf8());
+        qputenv("KIVO_WEB_BASE", server.Base().toUtf8());
+        {
+            kivo::test::EditorFixture editor;
+            auto* downloader = editor.Form->findChild<TBannerDownloader*>();
+            QVERIFY(downloader);
+            QVERIFY(editor.Form->isVisible());
+            QVERIFY(!downloader->Download().Finished());
+            QVERIFY(!TBannerStrip().HasBanner());
+            QVERIFY(downloader->Download().Wait(20000));
+            QVERIFY(downloader->Download().Succeeded());
+            QCOMPARE(ReadFile(BannerFile()), Gif);
+            TBannerStrip strip;
+            QVERIFY(strip.HasBanner());
+            // A click opens the home page.
+            QTest::mouseClick(&strip, Qt::LeftButton);
+            QCOMPARE(editor.Fakes.Desktop.Urls, QStringList({server.Base() + "/"}));
+        }
+        qunsetenv("KIVO_PROGRAM_FILES");
+        qunsetenv("KIVO_WEB_BASE");
+    }
+
+    void aboutMenuLinks() {
+        qputenv("KIVO_WEB_BASE", "http://127.0.0.1:9");
+        kivo::test::EditorFixture editor;
+        editor.Click("menu", "키보앨범 홈페이지");
+        editor.Click("menu", "제휴문의");
+        editor.Click("menu", "Kivo Image Editor Q&&A");
+        editor.Click("menu", "최신버전 다운받기");
+        QCOMPARE(editor.Fakes.Desktop.Urls,
+                 QStringList({"http://127.0.0.1:9/", "http://127.0.0.1:9/",
+                              "http://127.0.0.1:9/Userboard.asp?tbname=kivoboard4",
+                              "http://127.0.0.1:9/download.asp"}));
+        // "업데이트" is disabled, "도움말 (F1)" disabled and hidden; running them does nothing.
+        QAction* update = editor.Entry("menu", "업데이트");
+        QAction* help = editor.Entry("menu", "도움말 (F1)");
+        QVERIFY(update && help);
+        QVERIFY(!update->isEnabled());
+        QVERIFY(!help->isEnabled());
+        QVERIFY(!help->isVisible());
+        editor.Form->RunCommand("TBXItemImageUpdate");
+        editor.Form->RunCommand("TBXItemImageHelp");
+        QCOMPARE(editor.Fakes.Desktop.Urls.size(), 4);
+        QVERIFY(editor.Fakes.Desktop.Programs.empty());
+        qunsetenv("KIVO_WEB_BASE");
+    }
+};
+
+QTEST_MAIN(BannerDownloadTest)
+#include "BannerDownloadTest.moc"
