@@ -1,15 +1,11 @@
 #include "PluginHost.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 
 #include "CommandPatterns.h"
 #include "FrmMain.h"
+#include "PluginLibrary.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
@@ -26,39 +22,6 @@ namespace {
 const char* const OriginalFileName = "OriKivoEffectImage.Bmp";
 const char* const PreviewFileName = "WokKivoEffectImage.Bmp";
 
-std::string ProgramFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    return std::filesystem::path(std::string(buffer, size_t(n))).parent_path().string();
-}
-
-// The module handle, closed when the call is over.
-class TPluginLibrary {
-public:
-    TPluginLibrary() {
-        if (MoreFiltersLibraryName.find('/') != std::string::npos) return;  // names only
-        const std::string local = ProgramFolder() + "/" + MoreFiltersLibraryName;
-        if (access(local.c_str(), F_OK) == 0) Handle = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (Handle) return;
-        Handle = dlopen(MoreFiltersLibraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
-        // A bare name can still be found through a relative entry of the search path (".", or an
-        // empty one); the current folder is never a place to load code from.
-        link_map* map = nullptr;
-        if (Handle && (dlinfo(Handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name ||
-                       map->l_name[0] != '/')) {
-            dlclose(Handle);
-            Handle = nullptr;
-        }
-    }
-    ~TPluginLibrary() {
-        if (Handle) dlclose(Handle);
-    }
-    TPluginLibrary(const TPluginLibrary&) = delete;
-    TPluginLibrary& operator=(const TPluginLibrary&) = delete;
-    void* Handle = nullptr;
-};
-
 void RemoveIfExists(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -73,9 +36,8 @@ void PromoteTo24Bits(BitmapHandle& bitmap) {
 
 int CallFilterPlugin(void* window, const char* previewPath, const char* imagePath, int number) {
     using ExecFn = int (*)(void*, const char*, const char*, int);
-    TPluginLibrary library;
-    if (!library.Handle) return 0;
-    auto exec = reinterpret_cast<ExecFn>(dlsym(library.Handle, "ExecMoreFilterImage"));
+    TPluginLibrary library(MoreFiltersLibraryName);
+    auto exec = reinterpret_cast<ExecFn>(library.Symbol("ExecMoreFilterImage"));
     if (!exec) return 0;
     return exec(window, previewPath, imagePath, number);
 }

@@ -5,6 +5,8 @@
 #include "FrmAddToZip.h"
 #include "FrmMain.h"
 #include "FrmWebTrans.h"
+#include "HandOn.h"
+#include "PrintAndWallpaper.h"
 
 void RegisterOutputCommands(TMainForm& form) {
     DialogCommandOptions zip;
@@ -20,4 +22,7 @@ void RegisterOutputCommands(TMainForm& form) {
     RegisterDialogCommand<TWebTransForm>(
         form, "actResultFuncWebTrans",
         [](TMainForm& f) { return std::make_unique<TWebTransForm>(f); }, nullptr, upload);
+
+    RegisterHandOnCommands(form);
+    RegisterPrintAndWallpaperCommands(form);
 }

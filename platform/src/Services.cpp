@@ -186,8 +186,8 @@ public:
 };
 
 Services RealServices() {
-    return Services{&RealMessageBoxes(), &RealPickers(), &RealRegistry(),
-                    &RealDesktop(),      &RealHostLink(), &RealClock()};
+    return Services{&RealMessageBoxes(), &RealPickers(),  &RealRegistry(), &RealDesktop(),
+                    &RealHostLink(),     &RealClock(),    &RealWallpaper()};
 }
 
 }  // namespace
@@ -226,6 +226,7 @@ ScopedServices::ScopedServices(const Services& services) : Previous(Current()) {
     if (services.Desktop) now.Desktop = services.Desktop;
     if (services.Host) now.Host = services.Host;
     if (services.Clock) now.Clock = services.Clock;
+    if (services.Wallpaper) now.Wallpaper = services.Wallpaper;
 }
 
 ScopedServices::~ScopedServices() { Current() = Previous; }

@@ -157,6 +157,17 @@ public:
     }
 };
 
+// Records every wallpaper setting instead of changing the desktop.
+class RecordingWallpaper final : public Wallpaper {
+public:
+    std::vector<std::pair<QString, int>> Applied;
+    bool Result = true;
+    bool Apply(const QString& file, int style) override {
+        Applied.emplace_back(file, style);
+        return Result;
+    }
+};
+
 // All fakes at once, installed for the fixture's lifetime.
 struct FakePlatform {
     ScriptedMessageBoxes Messages;
@@ -165,7 +176,9 @@ struct FakePlatform {
     RecordingDesktop Desktop;
     RecordingHostLink Host;
     FixedClock Clock;
-    ScopedServices Installed{Services{&Messages, &Pickers, &Registry, &Desktop, &Host, &Clock}};
+    RecordingWallpaper Wallpaper;
+    ScopedServices Installed{
+        Services{&Messages, &Pickers, &Registry, &Desktop, &Host, &Clock, &Wallpaper}};
 };
 
 }  // namespace kivo::platform

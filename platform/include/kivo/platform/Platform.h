@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QDateTime>
@@ -94,6 +95,29 @@ public:
     virtual bool Notify(uint64_t hostWindow, const QString& savedPath) = 0;
 };
 
+// The desktop's wallpaper, as the Windows wallpaper call set it: style 0 centred, 1 tiled,
+// 2 stretched; an empty file clears it. True when the desktop took the setting.
+class Wallpaper {
+public:
+    virtual ~Wallpaper() = default;
+    virtual bool Apply(const QString& file, int style) = 0;
+};
+
+// One program run of a desktop's own wallpaper setter.
+struct WallpaperCommand {
+    QString Program;
+    QStringList Arguments;
+    friend bool operator==(const WallpaperCommand&, const WallpaperCommand&) = default;
+};
+
+// The setter commands for a desktop ($XDG_CURRENT_DESKTOP, entries separated by ":"): gsettings
+// on GNOME, MATE and Cinnamon, xfconf-query on Xfce (one per "…/last-image" property of
+// xfceProperties, the output of "xfconf-query -c xfce4-desktop -l"), the wallpaper portal over
+// D-Bus on other Wayland desktops, feh elsewhere.
+std::vector<WallpaperCommand> WallpaperCommands(const QString& desktop, bool wayland,
+                                                const QString& file, int style,
+                                                const QStringList& xfceProperties = {});
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -109,6 +133,7 @@ struct Services {
     ::kivo::platform::Desktop* Desktop = nullptr;
     ::kivo::platform::HostLink* Host = nullptr;
     ::kivo::platform::Clock* Clock = nullptr;
+    ::kivo::platform::Wallpaper* Wallpaper = nullptr;
 };
 
 // The services in force. Members left null by an installer fall back to the real ones.
@@ -133,6 +158,7 @@ Registry& RealRegistry();
 Desktop& RealDesktop();
 HostLink& RealHostLink();
 Clock& RealClock();
+Wallpaper& RealWallpaper();
 
 // The file holding the registry: $XDG_CONFIG_HOME/kivo/registry.ini.
 QString RegistryFilePath();
