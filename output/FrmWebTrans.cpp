@@ -43,7 +43,7 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
     setFixedSize(403, 344);
 
     MakeLabel(this, "lblFTPInfo", "☞ FTP 정보 입력 ", {12, 8, 200, 18}, "font-weight:bold;");
-    const int labelX = 24, editX = 104, exampleX = 262;
+    const int labelX = 24, editX = 104, exampleX = 246;
     const char* names[4][3] = {{"lblHost", "edtHost", "lblexhost"},
                                {"lblUserID", "edtUserID", "lblexUserid"},
                                {"lblPassword", "edtUserPassword", "lblexPassword"},
@@ -55,8 +55,8 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
     for (int i = 0; i < 4; ++i) {
         const int y = 34 + i * 28;
         MakeLabel(this, names[i][0], captions[i], {labelX, y, 78, 22});
-        *edits[i] = MakeEdit(this, names[i][1], {editX, y, 152, 22});
-        MakeLabel(this, names[i][2], examples[i], {exampleX, y, 140, 22},
+        *edits[i] = MakeEdit(this, names[i][1], {editX, y, 136, 22});
+        MakeLabel(this, names[i][2], examples[i], {exampleX, y, 154, 22},
                   i == 0 ? "color:teal;" : QString());
     }
     MakeLabel(this, "lblHintCaption", "대상 폴더가 없을때는 공백.....   ", {104, 146, 260, 18},
