@@ -2,10 +2,16 @@
 
 #include "ColourCommands.h"
 #include "FilterMenu.h"
+#include "FrmBBoshasy.h"
+#include "FrmKivoFilters.h"
+#include "FrmPixelControl.h"
 #include "PluginHost.h"
 
 void RegisterAdjustCommands(TMainForm& form) {
     RegisterPluginHostCommands(form);
     RegisterFilterMenuCommands(form);
     RegisterColourCommands(form);
+    RegisterKivoFilterCommands(form);
+    RegisterBBoshasyCommands(form);
+    RegisterPixelCommands(form);
 }

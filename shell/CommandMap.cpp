@@ -75,11 +75,31 @@ CommandEntry Filter(const QString& caption, int tag) {
     return Item(caption, "TBXItemApplyFilter", tag, hint);
 }
 
+// The advanced filters' hints by number, 111..123. All thirteen are enabled: the plug-in handles
+// every number, so the user reaches every effect it has.
+QString MoreFilterHint(int tag) {
+    static const char* const hints[] = {
+        nullptr,
+        "고급회전 (Rotate)\r\n이미지를 원하는 각도로 회전 합니다.",
+        "샤픈효과 (Sharpen)\r\n이미지를 선명하게 하는 샤픈 효과를 적용 합니다.",
+        nullptr,
+        "스프레이 (Spray)\r\n이미지에 스프레이를 뿌린 듯한 효과를 적용 합니다.",
+        "스플릿 블러 (SplitBlur)\r\n이미지에 스플릿 블러 효과를 적용 합니다.",
+        "수평효과 (HorzShift)\r\n이미지를 수평 방향으로 밀어내는 효과를 적용 합니다.",
+        "수직효과 (VertShift)\r\n이미지를 수직 방향으로 밀어내는 효과를 적용 합니다.",
+        "가우시안 블러 (GaussianBlur)\r\n이미지에 가우시안 블러 효과를 적용 합니다.",
+        "단색 노이즈 추가 (MonoNoise)\r\n이미지에 단색 노이즈를 추가 합니다.",
+        "컬러 노이즈 추가 (ColorNoise)\r\n이미지에 컬러 노이즈를 추가 합니다.",
+        "볼록 효과 (FishEye)\r\n이미지에 볼록 렌즈(FishEye) 효과를 적용 합니다.",
+        "트위스트 (Twist)\r\n이미지에 트위스트(Twist) 효과를 적용 합니다.",
+    };
+    if (tag == 111) return WaveHint;
+    if (tag == 114) return MoreMosaicHint;
+    return tag >= 111 && tag <= 123 ? QString(hints[tag - 111]) : QString();
+}
+
 CommandEntry MoreFilter(const QString& caption, int tag) {
-    QString hint = tag == 111 ? WaveHint : tag == 114 ? MoreMosaicHint : QString();
-    CommandEntry e = Item(caption, "TBXItemMoreFilters", tag, hint);
-    // Filters 115 to 123 are defined disabled and nothing enables them.
-    return tag >= 115 ? Disabled(e) : e;
+    return Item(caption, "TBXItemMoreFilters", tag, MoreFilterHint(tag));
 }
 
 CommandMap Build() {
@@ -225,7 +245,7 @@ CommandMap Build() {
         Item("적목제거", "actHightClassRedEye"),
         Item("워터마크", "actHightClassAccessory"),
         Item("글씨쓰기", "actHightClassInputText"),
-        Disabled(Item("코믹 캐릭터 만들기", "actHightClassComic")),
+        Item("코믹 캐릭터 만들기", "actHightClassComicFilter"),
         Bold(Sub("일괄적용", {
             Item("크기변경 (Width * Height)", "TBXItemBatchProcess", 1, BatchHint),
             Item("사이즈/확장자 변경 (Compress)", "TBXItemBatchProcess", 2, BatchHint),
@@ -296,7 +316,7 @@ CommandMap Build() {
         Item("워 터 마 크", "actHightClassAccessory"),
         Item("PC 카메라", "actHightClassPCCam"),
         Item("일괄바꾸기", "actHightClassApplyFolder", 0, BatchHint),
-        Disabled(Item("코믹캐릭터", "actHightClassComic")),
+        Item("코믹캐릭터", "actHightClassComicFilter"),
     };
     m.ContentFunc = {
         Item("액 자 삽 입", "actHightClassInputFrame"),
@@ -418,6 +438,8 @@ const std::map<QString, QString>& Hints() {
         {"actControlBBoshasy", "뽀샤시\r\n얼굴을 뽀얗게 해주는 뽀샤시 효과를 적용 합니다."},
         {"actControlPixelCombine", "비트맵 합성\r\n동일한 사진의 비트맵을 합성합니다."},
         {"actHightClassMotionBlur", "비내리는 효과\r\n사진에 비내리는 효과를 입힙니다."},
+        {"actHightClassComicFilter",
+         "코믹 캐릭터 만들기\r\n인물 사진에서 얼굴이나 몸 등 원하는 곳을 마우스로 클릭하면 코믹한 캐릭터를 만들어 줍니다."},
         {"actHightClassRedEye", "적목제거\r\n사진에 드래그 만으로 적목을 제거 합니다."},
         {"actHightClassInputFrame", "액자\r\n사진에 여러 가지 모양의 액자를 입힙니다."},
         {"actHightClassLayer", "레이어\r\n여러개의 사진을 겹치게 하여 멋진 합성화면을 만듭니다."},

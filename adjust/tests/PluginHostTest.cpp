@@ -228,19 +228,19 @@ private slots:
     }
 
     void EntriesAndTagsReachTheFilter() {
-        // Menu entries and panel buttons 111..114 run the plug-in, 115..123 stay disabled, and
-        // a tag outside 111..123 does nothing.
+        // Every menu entry and panel button 111..123 runs the plug-in, and a tag outside
+        // 111..123 does nothing.
         Fixture f;
-        int enabled = 0, disabled = 0;
+        int enabled = 0;
         for (const auto& e : f.Form->EntryActions()) {
             if (e.Entry->Command != "TBXItemMoreFilters" && e.Entry->Command != "btnMoreFilters")
                 continue;
-            const bool shouldRun = e.Entry->Tag >= 111 && e.Entry->Tag <= 114;
-            QCOMPARE(e.Action->isEnabled(), shouldRun);
-            (shouldRun ? enabled : disabled) += 1;
+            QVERIFY(e.Action->isEnabled());
+            QVERIFY2(e.Action->property("kivoHint").toString().contains("\r\n"),
+                     qPrintable(e.Entry->Caption));
+            enabled += 1;
         }
-        QCOMPARE(enabled, 8);
-        QCOMPARE(disabled, 18);
+        QCOMPARE(enabled, 26);
         f.Load(Photo(20, 10));
         const auto cancel = [](QWidget* dialog) { Click(dialog, "btnCANCEL"); };
         for (int tag : {110, 124, 0}) {
@@ -251,6 +251,51 @@ private slots:
         QVERIFY(f.Drive([&] { QVERIFY(f.Form->RunCommand("btnMoreFilters", 113)); }, cancel));
         QVERIFY(f.Drive([&] { QVERIFY(f.Form->RunCommand("TBXItemMoreFilters", 123)); }, cancel));
         QVERIFY(f.Form->Modified);
+    }
+
+    void EveryAdvancedFilterRunsFromItsEntries_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("115") << 115 << "스프레이 (Spray)" << "스 프   레 이";
+        QTest::newRow("116") << 116 << "스플릿 블러 (SplitBlur)" << "스플릿  블러";
+        QTest::newRow("117") << 117 << "수평효과 (HorzShift)" << "수 평   효 과";
+        QTest::newRow("118") << 118 << "수직효과 (VertShift)" << "수 직   효 과";
+        QTest::newRow("119") << 119 << "가우시안 블러 (GaussianBlur)" << "가우시안블러";
+        QTest::newRow("120") << 120 << "단색 노이즈 추가 (MonoNoise)" << "단색  노이즈";
+        QTest::newRow("121") << 121 << "컬러 노이즈 추가 (ColorNoise)" << "컬러  노이즈";
+        QTest::newRow("122") << 122 << "볼록 효과 (FishEye)" << "볼 록   효 과";
+        QTest::newRow("123") << 123 << "트위스트 (Twist)" << "트 위   스 트";
+    }
+
+    void EveryAdvancedFilterRunsFromItsEntries() {
+        // The entries once defined disabled: the menu entry and the panel button each open the
+        // plug-in's dialog for their number, and OK brings a changed picture back with an undo
+        // copy of the one that went.
+        QFETCH(int, tag);
+        QFETCH(QString, menu);
+        QFETCH(QString, panel);
+        for (const QString& place : {QString("menu"), QString("panel")}) {
+            Fixture f;
+            const BitmapHandle picture = Photo(120, 90);
+            f.Load(picture);
+            const QString caption = place == "menu" ? menu : panel;
+            QAction* entry = f.Entry(place, caption);
+            QVERIFY2(entry && entry->isEnabled(), qPrintable(caption));
+            QCOMPARE(entry->data().toInt(), tag);
+            // Several effects open at strength 0: half way along the first bar.
+            QVERIFY(f.Drive([&] { entry->trigger(); },
+                            [](QWidget* dialog) {
+                                auto* bar = dialog->findChild<QSlider*>("GaugeBar1");
+                                QVERIFY(bar);
+                                bar->setValue((bar->minimum() + bar->maximum() + 1) / 2);
+                                Click(dialog, "btnOK");
+                            }));
+            QVERIFY2(!SamePixels(f.Form->WorkBitmap, picture), qPrintable(caption));
+            QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+            QVERIFY(f.Form->Modified);
+            QVERIFY(f.ExchangeFilesGone());
+        }
     }
 };
 

@@ -622,13 +622,13 @@ private slots:
             {"panel", "유           화", 3, true},
             {"menu", "XP Style", 111, true},
             {"menu", "Stripes", 222, true},
-            {"menu", "트위스트 (Twist)", 123, false},
+            {"menu", "트위스트 (Twist)", 123, true},  // every advanced filter is reachable
             {"menu", "업데이트", 0, false},
             {"menu", "새작업", 0, true},
             {"toolbar", "자르기", 0, true},
             {"popup", "확대 (+)", 0, true},
             {"panel", "달력만들기", 0, false},
-            {"menu", "코믹 캐릭터 만들기", 0, false},
+            {"menu", "코믹 캐릭터 만들기", 0, true},
         };
         for (const Row& r : rows) {
             const auto* e = find(r.Place, r.Caption);
