@@ -5,6 +5,7 @@
 #include "FrmBBoshasy.h"
 #include "FrmKivoFilters.h"
 #include "FrmPixelControl.h"
+#include "FrmRegion.h"
 #include "PluginHost.h"
 
 void RegisterAdjustCommands(TMainForm& form) {
@@ -14,4 +15,5 @@ void RegisterAdjustCommands(TMainForm& form) {
     RegisterKivoFilterCommands(form);
     RegisterBBoshasyCommands(form);
     RegisterPixelCommands(form);
+    RegisterRedEyeCommands(form);
 }
