@@ -152,7 +152,6 @@ void TMainForm::OpenChosenFile(const QString& path) {
             SetStatusPanelText(1, QString::number(Current().Clock->Ticks() - start) + "ms");
             SetStatusPanelText(2, StatusFileName);
             FinishLoad();
-            // The folder tree follows the file's folder once the thumbnail strip is there.
         } else {
             RefreshWorkArea();
         }
