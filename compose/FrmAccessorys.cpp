@@ -84,7 +84,7 @@ QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Rig
 }  // namespace
 
 TAccessorysForm::TAccessorysForm(TMainForm& owner)
-    : QDialog(&owner, Qt::Tool | Qt::WindowStaysOnTopHint), Owner(owner) {
+    : QDialog(&owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("AccessorysForm");
     setWindowTitle(QStringLiteral("악세사리 및 글자 입력"));
     setFixedSize(690, 682);

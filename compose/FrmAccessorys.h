@@ -118,7 +118,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TMainForm& Owner;
     bool AccessoryDragging = false;
     bool TextDragging = false;
     QPoint LastPoint;

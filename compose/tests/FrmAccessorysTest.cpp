@@ -172,6 +172,18 @@ private slots:
         QCOMPARE(L_GetPixelColor(&d.CurrentImage, 55, 65), AccessoryColour);
         QCOMPARE(L_GetPixelColor(&d.CurrentImage, 530, 410), L_GetPixelColor(&base, 530, 410));
 
+        // The same drag with the mouse on the preview.
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::mousePress(d.AccessorysPaintBox, Qt::LeftButton, {}, QPoint(60, 70));
+        QTest::mouseMove(d.AccessorysPaintBox, QPoint(80, 75));
+        QTest::mouseRelease(d.AccessorysPaintBox, Qt::LeftButton, {}, QPoint(80, 75));
+        QCOMPARE(d.AccessoryRect, Rect(70, 65, 190, 145));
+        d.AccessorysPaintBoxMouseDown({75, 70});
+        d.AccessorysPaintBoxMouseMove({55, 65});
+        d.AccessorysPaintBoxMouseUp({55, 65});
+        QCOMPARE(d.AccessoryRect, Rect(50, 60, 170, 140));
+
         // The second accessory appears where the first was left.
         d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(1));
         QCOMPARE(d.AccessoryRect, Rect(50, 60, 110, 100));
