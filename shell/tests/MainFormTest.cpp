@@ -152,7 +152,8 @@ private slots:
         QCOMPARE(f.Fakes.Pickers.OpenRequests.size(), size_t(1));
         QVERIFY(f.Fakes.Pickers.OpenRequests[0].Filter.startsWith(
             "All image files |*.cal;*.img;*.png;*.gif;"));
-        QVERIFY(f.Fakes.Pickers.OpenRequests[0].Filter.endsWith("|WordPerfect (*.wpg)|*.wpg;"));
+        QVERIFY(f.Fakes.Pickers.OpenRequests[0].Filter.contains("|WordPerfect (*.wpg)|*.wpg;|"));
+        QVERIFY(f.Fakes.Pickers.OpenRequests[0].Filter.contains("|WebP files (*.webp)|*.webp;"));
         QCOMPARE(f.Form->StatusPanelText(5), QString("33×17×%1b").arg(bpp));
         QCOMPARE(f.Form->StatusPanelText(4), QString("100 %"));
         QCOMPARE(f.Form->StatusPanelText(1), QString("7ms"));
