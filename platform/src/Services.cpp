@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QUrl>
 
 #include "kivo/platform/Platform.h"
@@ -64,6 +66,20 @@ public:
     }
 };
 
+// Qt's own file dialog sizes its detail columns for short English texts; translated type names
+// and dates were cut off. The size, type and date columns follow what they hold, the name
+// column takes the rest, and the dialog starts large enough for all four.
+void FitDetailColumns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    if (!list) return;  // a native dialog lays itself out
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int i = 1; i < header->count(); ++i)
+        header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    dialog.resize(dialog.size().expandedTo(QSize(820, 500)));
+}
+
 class QtPickers final : public Pickers {
 public:
     FileAnswer OpenFile(QWidget* parent, const FileRequest& request) override {
@@ -111,12 +127,12 @@ private:
             dialog.selectNameFilter(filters[index]);
         }
         if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+        FitDetailColumns(dialog);
         FileAnswer answer;
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
         answer.Accepted = true;
         answer.FileName = dialog.selectedFiles().first();
-        answer.FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-        if (answer.FilterIndex <= 0) answer.FilterIndex = 1;
+        answer.FilterIndex = NameFilterIndex(filters, dialog.selectedNameFilter());
         return answer;
     }
 };
@@ -234,6 +250,19 @@ ScopedServices::~ScopedServices() { Current() = Previous; }
 QString RegistryFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            "/kivo/registry.ini";
+}
+
+int NameFilterIndex(const QStringList& filters, const QString& selected) {
+    // With HideNameFilterDetails the dialog hands back the description alone, as its list shows
+    // it; a native dialog may hand back the whole filter. Either names one entry.
+    static const QRegularExpression details(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
+    const QString wanted = selected.simplified();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected) return int(i) + 1;
+        QRegularExpressionMatch match = details.match(filters[i]);
+        if (match.hasMatch() && match.captured(1).simplified() == wanted) return int(i) + 1;
+    }
+    return 1;
 }
 
 QStringList QtNameFilters(const QString& windowsFilter) {

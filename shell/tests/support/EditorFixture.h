@@ -46,6 +46,16 @@ std::shared_ptr<bool> WhenModal(std::function<void(T*)> act) {
     return ran;
 }
 
+// A 24-bit picture whose neighbouring pixels all differ, so a lost edit or a wrong pixel shows.
+inline BitmapHandle TestPhoto(int w, int h) {
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            L_PutPixelColor(&b, x, y, RGBColor(uint8_t(x * 5), uint8_t(y * 7), uint8_t(x + y)));
+    return b;
+}
+
 struct EditorFixture {
     kivo::platform::FakePlatform Fakes;
     std::unique_ptr<TMainForm> Form;

@@ -168,6 +168,10 @@ QString RegistryFilePath();
 // ignores case.
 QStringList QtNameFilters(const QString& windowsFilter);
 
+// The 1-based index in filters of the filter a file dialog reports as selected, whether it
+// reports the whole filter or only its description; 1 when none matches.
+int NameFilterIndex(const QStringList& filters, const QString& selected);
+
 // The shared memory object and the X11 message type of the host link.
 inline constexpr const char* HostSharedMemoryName = "/kivoImageEditor";
 inline constexpr const char* HostMessageName = "KivoImageEditor.Exe";
