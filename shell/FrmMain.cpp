@@ -278,7 +278,8 @@ QString TMainForm::CommandLineFile() const {
 void TMainForm::OpenCommandLineFile() {
     const QString file = CommandLineFile();
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    OpenImagePath(file);
+    // Opened as the open dialog opens a file: the status bar shows its path and load time.
+    OpenChosenFile(file);
 }
 
 void TMainForm::UpdateHintPanel(const QString& hint) {
@@ -354,6 +355,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (Busy()) {
         // Freeing the pictures now would pull WorkBitmap from under the running call.
         CloseWhenIdle = true;
+        event->ignore();
+        return;
+    }
+    // Changed edits are saved or given up by the user's answer, never lost without a word.
+    if (!ConfirmSaveChanges()) {
         event->ignore();
         return;
     }

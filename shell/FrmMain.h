@@ -85,14 +85,18 @@ public:
     void ClearStatusBar();
     void ResetImages();
     void ReleaseImages();
-    void LoadImageFile(const QString& path, BitmapHandle* bitmap);
+    // Reads a picture file into bitmap (left as it was on failure); the library's status.
+    int LoadImageFile(const QString& path, BitmapHandle* bitmap);
     void OpenImagePath(const QString& path);
     void OpenImagePathTimed(const QString& path);
     // The open of the open dialog after the dialog: prompt, load with timing, finish. Files
     // dropped from the file manager take the same way.
     void OpenChosenFile(const QString& path);
-    void ConfirmSaveChanges();
-    void SaveImageAs();
+    // Asks whether to save changed edits and saves on Yes. True when the caller may go on
+    // (nothing changed, saved, or not to be saved); false when the save was cancelled or failed.
+    bool ConfirmSaveChanges();
+    // The save dialog and the save; true when the picture was written.
+    bool SaveImageAs();
 
     // View operations.
     void ResetZoom();
@@ -232,6 +236,10 @@ private:
     void OpenCommandLineFile();
     QString CommandLineFile() const;
     void FinishLoad();
+    // Reads path into loaded; on failure tells the user the file and the reason, and is false.
+    bool ReadPictureFile(const QString& path, BitmapHandle* loaded, int64_t* elapsedMs);
+    // Makes a picture just read the working picture, panel 2 showing statusName.
+    void ShowLoadedPicture(BitmapHandle loaded, const QString& statusName);
     void ResetPageScrollers();
     void ToggleSidePanel(bool visible);
     QAction* MakeEntryAction(const CommandEntry& entry, const QString& place, QObject* owner);

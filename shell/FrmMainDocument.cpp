@@ -84,24 +84,52 @@ void TMainForm::ReleaseImages() {
         if (h->Allocated()) L_FreeBitmap(h);
 }
 
-void TMainForm::LoadImageFile(const QString& path, BitmapHandle* bitmap) {
+int TMainForm::LoadImageFile(const QString& path, BitmapHandle* bitmap) {
     try {
         if (("." + QFileInfo(path).suffix()).toUpper() == ".GIF" && path.contains('.')) {
             // GIF pictures come in through the clipboard as the platform's GIF class gives them:
             // its first frame.
             QImageReader reader(path);
             QImage first = reader.read();
-            if (first.isNull()) return;
+            if (first.isNull())
+                return reader.error() == QImageReader::FileNotFoundError ? ERROR_FILE_OPEN
+                                                                          : ERROR_FILE_FORMAT;
             QGuiApplication::clipboard()->setImage(first);
             BitmapHandle taken;
-            if (L_CopyFromClipboard(nullptr, &taken) > 0) *bitmap = std::move(taken);
-            return;
+            int status = L_CopyFromClipboard(nullptr, &taken);
+            if (status > 0) *bitmap = std::move(taken);
+            return status > 0 ? SUCCESS : status == 0 ? ERROR_NO_CLIPBOARD_DATA : status;
         }
         BitmapHandle loaded;
-        if (L_LoadBitmap(path.toUtf8().toStdString(), &loaded, 0, 1) == SUCCESS)
-            *bitmap = std::move(loaded);
+        int status = L_LoadBitmap(path.toUtf8().toStdString(), &loaded, 0, 1);
+        if (status == SUCCESS) *bitmap = std::move(loaded);
+        return status;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NO_MEMORY;
     } catch (...) {
+        return ERROR_INTERNAL;
     }
+}
+
+bool TMainForm::ReadPictureFile(const QString& path, BitmapHandle* loaded, int64_t* elapsedMs) {
+    int64_t start = Current().Clock->Ticks();
+    int status = LoadImageFile(path, loaded);
+    if (elapsedMs) *elapsedMs = Current().Clock->Ticks() - start;
+    if (loaded->Allocated()) return true;
+    Current().Messages->Show(this,
+                             "이미지를 열 수 없습니다.\r\n\r\n" + QString("화일이름 : ") + path +
+                                 "\r\n" + "원인 : " + QString::fromUtf8(L_StatusText(status)),
+                             MessageCaption, Icon::Warning, Buttons::Ok);
+    return false;
+}
+
+void TMainForm::ShowLoadedPicture(BitmapHandle loaded, const QString& statusName) {
+    NoticePanel->hide();
+    ResetImages();
+    WorkBitmap = std::move(loaded);
+    StatusFileName = statusName;
+    SetStatusPanelText(2, StatusFileName);
+    FinishLoad();
 }
 
 void TMainForm::FinishLoad() {
@@ -116,12 +144,7 @@ void TMainForm::FinishLoad() {
 
 void TMainForm::AcceptPicture(BitmapHandle picture, const QString& statusName) {
     if (!picture.Allocated()) return;
-    NoticePanel->hide();
-    ResetImages();
-    WorkBitmap = std::move(picture);
-    StatusFileName = statusName;
-    SetStatusPanelText(2, StatusFileName);
-    FinishLoad();
+    ShowLoadedPicture(std::move(picture), statusName);
     RefreshStatusBar();
 }
 
@@ -141,66 +164,60 @@ void TMainForm::actFileOpenExecute() {
 
 void TMainForm::OpenChosenFile(const QString& path) {
     try {
-        ConfirmSaveChanges();
-        NoticePanel->hide();
-        ResetImages();
-        StatusFileName = path;
+        if (!ConfirmSaveChanges()) return;
+        // The file is read beside the working picture, which stays when the file cannot be read.
+        BitmapHandle loaded;
+        int64_t elapsed = 0;
+        if (!ReadPictureFile(path, &loaded, &elapsed)) return;
         CurrentFilePath = path;
-        int64_t start = Current().Clock->Ticks();
-        LoadImageFile(path, &WorkBitmap);
-        if (WorkBitmap.Allocated()) {
-            SetStatusPanelText(1, QString::number(Current().Clock->Ticks() - start) + "ms");
-            SetStatusPanelText(2, StatusFileName);
-            FinishLoad();
-        } else {
-            RefreshWorkArea();
-        }
+        SetStatusPanelText(1, QString::number(elapsed) + "ms");
+        ShowLoadedPicture(std::move(loaded), path);
     } catch (...) {
     }
 }
 
-void TMainForm::ConfirmSaveChanges() {
-    if (!Modified || !UndoBitmap.Allocated()) return;
-    Modified = false;
+bool TMainForm::ConfirmSaveChanges() {
+    if (!Modified || !UndoBitmap.Allocated()) return true;
     Answer answer = Current().Messages->Show(
         this, "이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?.", MessageCaption,
         Icon::Information, Buttons::YesNo);
-    if (answer == Answer::Yes) actFileSaveExecute();
+    if (answer != Answer::Yes) {
+        Modified = false;
+        return true;
+    }
+    // A cancelled or failed save leaves the edits unsaved: the caller must not go on.
+    if (!WorkBitmap.Allocated()) return true;
+    try {
+        return SaveImageAs();
+    } catch (...) {
+        return false;
+    }
 }
 
 void TMainForm::OpenImagePath(const QString& path) {
     if (path.isEmpty()) return;
     try {
-        NoticePanel->hide();
-        ResetImages();
-        StatusFileName = path;
+        BitmapHandle loaded;
+        if (!ReadPictureFile(path, &loaded, nullptr)) return;
         CurrentFilePath = path;
-        LoadImageFile(path, &WorkBitmap);
-        if (WorkBitmap.Allocated()) FinishLoad();
-        else RefreshWorkArea();
+        ShowLoadedPicture(std::move(loaded), path);
     } catch (...) {
     }
 }
 
 void TMainForm::OpenImagePathTimed(const QString& path) {
     try {
-        ResetImages();
-        int64_t start = Current().Clock->Ticks();
-        LoadImageFile(path, &WorkBitmap);
-        if (WorkBitmap.Allocated()) {
-            SetStatusPanelText(1, QString::number(Current().Clock->Ticks() - start) + "ms");
-            // Doubled separators collapse once, as the strip's paths always had them collapsed.
-            StatusFileName = ReplaceAll(path, "//", "/");
-            SetStatusPanelText(2, StatusFileName);
-            FinishLoad();
-        } else {
-            RefreshWorkArea();
-        }
+        BitmapHandle loaded;
+        int64_t elapsed = 0;
+        if (!ReadPictureFile(path, &loaded, &elapsed)) return;
+        SetStatusPanelText(1, QString::number(elapsed) + "ms");
+        // Doubled separators collapse once, as the strip's paths always had them collapsed.
+        ShowLoadedPicture(std::move(loaded), ReplaceAll(path, "//", "/"));
     } catch (...) {
     }
 }
 
-void TMainForm::SaveImageAs() {
+bool TMainForm::SaveImageAs() {
     FileRequest request;
     request.Filter = SaveFilter;
     request.FilterIndex = 1;
@@ -208,7 +225,7 @@ void TMainForm::SaveImageAs() {
     // overwriting, so offering the original's name would make overwriting it one key away.
     if (!CurrentFilePath.isEmpty()) request.InitialDir = QFileInfo(CurrentFilePath).absolutePath();
     FileAnswer answer = Current().Pickers->SaveFile(this, request);
-    if (!answer.Accepted || answer.FileName.isEmpty()) return;
+    if (!answer.Accepted || answer.FileName.isEmpty()) return false;
 
     const int bpp = WorkBitmap.BitsPerPixel;
     const SaveTableRow& row = SaveRowForFilterIndex(answer.FilterIndex);
@@ -224,8 +241,8 @@ void TMainForm::SaveImageAs() {
         result = L_SaveBitmap(fileName.toUtf8().toStdString(), &WorkBitmap, row.Format,
                               row.DepthFor(bpp), 2, 0);
     }
-    Modified = false;
     if (result > 0) {
+        Modified = false;
         if (Arguments.size() >= 3 && !Arguments[1].isEmpty() && !Arguments[2].isEmpty()) {
             bool number = false;
             uint64_t host = Arguments[1].toULongLong(&number);
@@ -238,6 +255,7 @@ void TMainForm::SaveImageAs() {
                                      QString::number(bpp),
                                  MessageCaption, Icon::Information, Buttons::Ok);
     }
+    return result > 0;
 }
 
 void TMainForm::actFileSaveExecute() {

@@ -74,30 +74,59 @@ inline QString MenuTitle(const CommandEntry& e) {
     return title;
 }
 
-inline const char* MenuStyleSheet(const QString& name) {
+// Stripes of two colours across a widget, count of each, as a padded gradient with hard stops:
+// a repeating gradient (spread:repeat) paints some widgets, the toolbar among them, black.
+inline QString StripeGradient(bool horizontalStripes, int count, const char* first,
+                              const char* second) {
+    QString stops;
+    for (int i = 0; i < count; ++i) {
+        double begin = double(i) / count, middle = (i + 0.5) / count;
+        double end = (i + 1.0) / count - 0.0001;
+        stops += QString(", stop:%1 %2, stop:%3 %2, stop:%4 %5, stop:%6 %5")
+                     .arg(begin, 0, 'f', 4)
+                     .arg(first)
+                     .arg(middle - 0.0001, 0, 'f', 4)
+                     .arg(middle, 0, 'f', 4)
+                     .arg(second)
+                     .arg(end, 0, 'f', 4);
+    }
+    return QString("qlineargradient(spread:pad, x1:0, y1:0, x2:%1, y2:%2%3)")
+        .arg(horizontalStripes ? 0 : 1)
+        .arg(horizontalStripes ? 1 : 0)
+        .arg(stops);
+}
+
+// The three menu styles. Each names the text colours of the entries it paints a background
+// under, enabled and disabled, so captions stay readable and disabled entries look disabled.
+inline QString MenuStyleSheet(const QString& name) {
+    const QString captions =
+        "QMenuBar::item { color: black; }"
+        "QMenu::item { color: black; padding: 3px 24px 3px 28px; }"
+        "QMenu::item:disabled { color: #a0a0a0; }"
+        "QToolBar QToolButton { color: black; }"
+        "QToolBar QToolButton:disabled { color: #a0a0a0; }";
     if (name == "OfficeXP")
-        return "QMenuBar { background: #f7f7f5; }"
+        return captions +
+               "QMenuBar { background: #f7f7f5; }"
                "QMenuBar::item:selected { background: #c1d2ee; border: 1px solid #316ac5; }"
                "QMenu { background: #fcfcf9; border: 1px solid #8a867a; }"
-               "QMenu::item { padding: 3px 24px 3px 28px; }"
                "QMenu::item:selected { background: #c1d2ee; color: black; border: 1px solid #316ac5; }"
-               "QMenu::item:disabled { color: #a0a0a0; }"
                "QToolBar { background: #f3f3ef; border: none; }"
                "QToolBar QToolButton:hover { background: #c1d2ee; border: 1px solid #316ac5; }"
                "QToolBar QToolButton:checked { background: #e1e6ee; border: 1px solid #316ac5; }";
     if (name == "Stripes")
-        return "QMenuBar { background: qlineargradient(spread:repeat, x1:0, y1:0, x2:0, y2:0.25,"
-               " stop:0 #dfe7f1, stop:0.5 #dfe7f1, stop:0.51 #eef2f8, stop:1 #eef2f8); }"
+        return captions +
+               "QMenuBar { background: " + StripeGradient(true, 4, "#dfe7f1", "#eef2f8") + "; }"
+               "QMenuBar::item { background: transparent; }"
                "QMenuBar::item:selected { background: #ffd27a; }"
-               "QMenu { background: qlineargradient(spread:repeat, x1:0, y1:0, x2:0.04, y2:0,"
-               " stop:0 #e6ecf5, stop:0.5 #e6ecf5, stop:0.51 #f7f9fc, stop:1 #f7f9fc);"
+               "QMenu { background: " + StripeGradient(false, 25, "#e6ecf5", "#f7f9fc") + ";"
                " border: 1px solid #7a8fb0; }"
-               "QMenu::item { padding: 3px 24px 3px 28px; }"
                "QMenu::item:selected { background: #ffd27a; color: black; }"
-               "QToolBar { background: qlineargradient(spread:repeat, x1:0, y1:0, x2:0, y2:0.1,"
-               " stop:0 #dfe7f1, stop:0.5 #dfe7f1, stop:0.51 #eef2f8, stop:1 #eef2f8); }"
+               "QToolBar { background: " + StripeGradient(true, 10, "#dfe7f1", "#eef2f8") + ";"
+               " border: none; }"
+               "QToolBar QToolButton { background: transparent; border: none; }"
                "QToolBar QToolButton:hover { background: #ffd27a; }";
-    return "";
+    return {};
 }
 
 

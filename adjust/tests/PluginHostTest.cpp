@@ -122,6 +122,9 @@ private slots:
         f.Load(Photo(1000, 400, 8));
         BitmapHandle promoted;
         L_ColorResBitmap(&f.Form->WorkBitmap, &promoted, 24, CRF_BYTEORDERBGR);
+        // Zoomed in before: the status bar must follow the view back to 100 %.
+        f.Form->SetZoom(200);
+        QCOMPARE(f.Form->StatusPanelText(4), QString("200 %"));
         BitmapHandle full, preview;
         QVERIFY(f.Run(114, [&](QWidget* dialog) {
             full = LoadFile(f.ImagePath);
@@ -140,6 +143,7 @@ private slots:
         QVERIFY(SamePixels(f.Form->UndoBitmap, promoted));
         QVERIFY(f.Form->Modified);
         QCOMPARE(f.Form->ZoomPercent, 100);
+        QCOMPARE(f.Form->StatusPanelText(4), QString("100 %"));
         QVERIFY(f.ExchangeFilesGone());
         QVERIFY(f.Fakes.Messages.Asked.empty());
     }

@@ -1,3 +1,4 @@
+#include <map>
 #include <memory>
 
 #include <QAbstractScrollArea>
@@ -57,6 +58,23 @@ QString Identify(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+
+// How far the text drawn in band stands out from the band's background: the largest luma
+// difference from the band's most common colour.
+int TextContrast(const QImage& image, const QRect& band) {
+    std::map<QRgb, int> counts;
+    QRect r = band.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
+    QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    int contrast = 0;
+    for (const auto& [colour, count] : counts)
+        contrast = std::max(contrast, std::abs(qGray(colour) - qGray(background)));
+    return contrast;
+}
+
 struct Fixture : kivo::test::EditorFixture {
     QTemporaryDir Dir;
 
@@ -75,6 +93,8 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
     void init() {
         QGuiApplication::clipboard()->clear();
         RandSeed = 0;
@@ -109,9 +129,9 @@ private slots:
 
     void CommandLineOpensTheHostFormAndTheFileManagerForm() {
         QTemporaryDir dir;
-        BitmapHandle b = Photo(20, 10);
+        BitmapHandle b = Photo(20, 10, 8);
         QString path = dir.filePath("start.bmp");
-        QCOMPARE(L_SaveBitmap(path.toStdString(), &b, FILE_BMP, 24), int(SUCCESS));
+        QCOMPARE(L_SaveBitmap(path.toStdString(), &b, FILE_BMP, 8), int(SUCCESS));
         {
             // "kivoEditor %f" of the desktop entry: the picture alone.
             Fixture f({"kivoEditor", path});
@@ -124,13 +144,24 @@ private slots:
             Fixture f(arguments);
             QVERIFY2(!f.Form->WorkBitmap.Allocated(), qPrintable(arguments.join(' ')));
         }
+        // The status bar of an open through the dialog, to compare with.
+        QStringList dialogPanels;
+        {
+            Fixture f;
+            f.Fakes.Pickers.OpenAnswers.push_back({true, path, 1});
+            f.Form->actFileOpenExecute();
+            for (int panel = 0; panel <= 5; ++panel) dialogPanels << f.Form->StatusPanelText(panel);
+        }
+        QCOMPARE(dialogPanels[2], path);
+        QCOMPARE(dialogPanels[1], QString("0ms"));  // the fixture's clock stands still
         {
             Fixture f({"kivoEditor", "42", path});
             QVERIFY(f.Form->WorkBitmap.Allocated());
             QCOMPARE(f.Form->CurrentFilePath, path);
             QVERIFY(f.Form->NoticePanel->isHidden());
-            // The command-line open writes neither the load time nor the file name.
-            QCOMPARE(f.Form->StatusPanelText(1), QString());
+            QStringList panels;
+            for (int panel = 0; panel <= 5; ++panel) panels << f.Form->StatusPanelText(panel);
+            QCOMPARE(panels, dialogPanels);
         }
     }
 
@@ -178,18 +209,56 @@ private slots:
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);
     }
 
-    void UnreadableFileLeavesDocumentEmpty() {
+    void DamagedFileKeepsTheCurrentPicture_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        BitmapHandle photo = Photo(64, 48);
+        QTemporaryDir dir;
+        QString jpeg = dir.filePath("whole.jpg");
+        QCOMPARE(L_SaveBitmap(jpeg.toStdString(), &photo, FILE_JPEG, 24), int(SUCCESS));
+        QFile whole(jpeg);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QByteArray bytes = whole.readAll();
+        QTest::newRow("truncated.jpg") << "truncated.jpg" << bytes.left(bytes.size() / 3);
+        QTest::newRow("empty.bmp") << "empty.bmp" << QByteArray();
+        QTest::newRow("text-named.png") << "text-named.png" << QByteArray("not a picture at all");
+        QTest::newRow("text-named.gif") << "text-named.gif" << QByteArray("GIF? no, text");
+    }
+    void DamagedFileKeepsTheCurrentPicture() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         Fixture f;
-        QString path = f.Dir.filePath("broken.jpg");
+        QString before = f.Write("before.bmp", Photo(30, 20), FILE_BMP, 24);
+        f.Fakes.Pickers.OpenAnswers.push_back({true, before, 1});
+        f.Form->actFileOpenExecute();
+        BitmapHandle shown = f.Form->WorkBitmap;
+        QStringList panels;
+        for (int panel = 0; panel <= 5; ++panel) panels << f.Form->StatusPanelText(panel);
+
+        QString path = f.Dir.filePath(name);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a picture at all");
+        file.write(content);
         file.close();
+        BitmapHandle probe;
+        int reason = L_LoadBitmap(path.toStdString(), &probe, 0, 1);
         f.Fakes.Pickers.OpenAnswers.push_back({true, path, 1});
         f.Form->actFileOpenExecute();
-        QVERIFY(!f.Form->WorkBitmap.Allocated());
-        QCOMPARE(f.Form->CurrentFilePath, path);
-        QVERIFY(f.Fakes.Messages.Asked.empty());
+
+        // The picture, its original, the file name and the status bar stay; the user is told.
+        QVERIFY(f.Form->WorkBitmap.Allocated());
+        QVERIFY(kivo::test::SamePixels(shown, f.Form->WorkBitmap));
+        QVERIFY(kivo::test::SamePixels(shown, f.Form->OriginalBitmap));
+        QCOMPARE(f.Form->CurrentFilePath, before);
+        QVERIFY(f.Form->NoticePanel->isHidden());
+        for (int panel = 0; panel <= 5; ++panel)
+            QCOMPARE(f.Form->StatusPanelText(panel), panels[panel]);
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
+        const QString text = f.Fakes.Messages.Asked[0].Text;
+        QVERIFY2(text.contains(path), qPrintable(text));
+        if (!name.endsWith(".gif"))  // GIF files are read by the platform's reader
+            QVERIFY2(reason < 0 && text.contains(L_StatusText(reason)), qPrintable(text));
+        QVERIFY(text.contains("원인 : "));
     }
 
     void OpeningGifGoesThroughTheClipboard() {
@@ -236,11 +305,93 @@ private slots:
         QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNo);
         QVERIFY(!f.Form->Modified);
         QVERIFY(f.Fakes.Pickers.SaveRequests.empty());
-        // Yes opens the save dialog; cancelling it is fine.
+        // Yes opens the save dialog; cancelling it keeps the edits and stops the caller.
         f.Form->PushUndo();
         f.Fakes.Messages.Answers.push_back(Answer::Yes);
-        f.Form->ConfirmSaveChanges();
+        QVERIFY(!f.Form->ConfirmSaveChanges());
         QCOMPARE(f.Fakes.Pickers.SaveRequests.size(), size_t(1));
+        QVERIFY(f.Form->Modified);
+    }
+
+    // Yes to the question, then the save dialog cancelled or the save failing: the file asked
+    // for is not opened and the edits are still there.
+    void OpenAfterUnsavedYesKeepsTheEdits_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("save dialog cancelled") << true;
+        QTest::newRow("save failed") << false;
+    }
+    void OpenAfterUnsavedYesKeepsTheEdits() {
+        QFETCH(bool, cancel);
+        Fixture f;
+        f.Load(Photo(30, 20));
+        f.Form->PushUndo();
+        BitmapHandle edited = f.Form->WorkBitmap;
+        QString other = f.Write("other.bmp", Photo(8, 8), FILE_BMP, 24);
+        f.Fakes.Messages.Answers.push_back(Answer::Yes);
+        if (!cancel) f.Fakes.Pickers.SaveAnswers.push_back({true, "/nonexistent-folder/a.jpg", 1});
+        f.Fakes.Pickers.OpenAnswers.push_back({true, other, 1});
+        f.Form->actFileOpenExecute();
+        QCOMPARE(f.Fakes.Pickers.SaveRequests.size(), size_t(1));
+        QCOMPARE(f.Form->WorkBitmap.Width, 30);
+        QVERIFY(kivo::test::SamePixels(edited, f.Form->WorkBitmap));
+        QVERIFY(f.Form->Modified);
+        // So the next open asks again.
+        f.Fakes.Messages.Asked.clear();
+        f.Fakes.Pickers.OpenAnswers.push_back({true, other, 1});
+        f.Form->actFileOpenExecute();  // answered No
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
+        QCOMPARE(f.Form->WorkBitmap.Width, 8);
+    }
+
+    // Closing the window (menu "종료" or the title bar) with unsaved edits asks first.
+    void CloseAsksAboutUnsavedEdits_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveTo");  // empty: the save dialog is cancelled
+        QTest::addColumn<bool>("closes");
+        const int yes = int(Answer::Yes), no = int(Answer::No);
+        QTest::newRow("menu, No closes") << true << no << QString() << true;
+        QTest::newRow("menu, Yes then cancel stays") << true << yes << QString() << false;
+        QTest::newRow("title bar, No closes") << false << no << QString() << true;
+        QTest::newRow("title bar, Yes then cancel stays") << false << yes << QString() << false;
+        QTest::newRow("title bar, Yes, failed save stays")
+            << false << yes << QString("/nonexistent-folder/a.jpg") << false;
+        QTest::newRow("title bar, Yes, saved closes") << false << yes << QString("saved.jpg") << true;
+    }
+    void CloseAsksAboutUnsavedEdits() {
+        QFETCH(bool, fromMenu);
+        QFETCH(int, answer);
+        QFETCH(QString, saveTo);
+        QFETCH(bool, closes);
+        Fixture f;
+        f.Load(Photo(30, 20));
+        f.Form->PushUndo();
+        f.Fakes.Messages.Answers.push_back(Answer(answer));
+        if (!saveTo.isEmpty())
+            f.Fakes.Pickers.SaveAnswers.push_back(
+                {true, saveTo.startsWith('/') ? saveTo : f.Dir.filePath(saveTo), 1});
+        if (fromMenu) {
+            f.Click("menu", "종료");
+        } else {
+            // What the window manager's close button sends.
+            QCloseEvent event;
+            QCoreApplication::sendEvent(f.Form.get(), &event);
+            if (event.isAccepted()) f.Form->hide();
+        }
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(answer == int(Answer::Yes) && !closes &&
+                                                              !saveTo.isEmpty() ? 2 : 1));
+        QCOMPARE(f.Fakes.Messages.Asked[0].Text,
+                 QString("이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?."));
+        QCOMPARE(f.Form->isVisible(), !closes);
+        QCOMPARE(f.Form->WorkBitmap.Allocated(), !closes);
+        if (!saveTo.isEmpty() && closes) QVERIFY(QFileInfo::exists(f.Dir.filePath(saveTo)));
+    }
+
+    void CloseWithoutEditsDoesNotAsk() {
+        Fixture f;
+        f.Load(Photo(30, 20));
+        QVERIFY(f.Form->close());
+        QVERIFY(f.Fakes.Messages.Asked.empty());
     }
 
     void SaveNameRules_data() {
@@ -279,7 +430,7 @@ private slots:
         f.Form->PushUndo();
         f.Fakes.Pickers.SaveAnswers.push_back({true, "/nonexistent-folder/out.jpg", 1});
         f.Form->actFileSaveExecute();
-        QVERIFY(!f.Form->Modified);
+        QVERIFY(f.Form->Modified);  // nothing was saved: the next open must still ask
         QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
         QCOMPARE(f.Fakes.Messages.Asked[0].Text,
                  QString("이미지를 저장할 수 없습니다.\r\n\r\n화일이름 : out.jpg\r\n컬러비트 : 24"));
@@ -686,6 +837,51 @@ private slots:
         QCOMPARE(f.Fakes.Pickers.OpenRequests.size(), size_t(1));
     }
 
+    // In every menu style the captions of the toolbar and the menus stand out, and disabled
+    // entries are visibly dimmer than enabled ones yet still readable.
+    void MenuStylesKeepCaptionsReadable_data() {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("Default") << 0;
+        QTest::newRow("XP Style") << 111;
+        QTest::newRow("Stripes") << 222;
+    }
+    void MenuStylesKeepCaptionsReadable() {
+        QFETCH(int, tag);
+        Fixture f;
+        f.Form->RunCommand("TBXItemMenuStyle", tag);
+        f.Form->SetCommandEnabled("actFileSave", false);
+        auto check = [](const QString& what, int enabled, int disabled) {
+            QVERIFY2(enabled >= 150, qPrintable(QString("%1: enabled %2").arg(what).arg(enabled)));
+            QVERIFY2(disabled >= 40 && disabled <= enabled - 60,
+                     qPrintable(QString("%1: disabled %2, enabled %3").arg(what).arg(disabled).arg(enabled)));
+        };
+
+        // The toolbar: the caption under the icon.
+        auto buttonContrast = [&](const QString& command) {
+            QAction* action = f.Form->CommandActionsAt(command, "toolbar").at(0);
+            // The toolbar is grabbed whole: its background shows through the buttons.
+            QRect button = f.Form->SubTBXToolbar->widgetForAction(action)->geometry();
+            QImage image = f.Form->SubTBXToolbar->grab().toImage();
+            int captionTop = button.top() + f.Form->SubTBXToolbar->iconSize().height() + 4;
+            return TextContrast(image, QRect(button.left() + 2, captionTop, button.width() - 4,
+                                             button.bottom() - captionTop - 1));
+        };
+        check("toolbar", buttonContrast("actFileNew"), buttonContrast("actFileSave"));
+
+        // The file menu: "새작업" enabled, "저장" disabled.
+        QMenu* file = f.Form->menuBar()->actions()[0]->menu();
+        file->popup(f.Form->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QImage menuImage = file->grab().toImage();
+        auto itemContrast = [&](const QString& command) {
+            QAction* action = f.Form->CommandActionsAt(command, "menu").at(0);
+            QRect item = file->actionGeometry(action);
+            return TextContrast(menuImage, item.adjusted(30, 1, -2, -1));
+        };
+        check("menu", itemContrast("actFileNew"), itemContrast("actFileSave"));
+        file->hide();
+    }
+
     void ViewToggles() {
         Fixture f;
         QCOMPARE(f.Form->BottomThumbPanel->maximumHeight(), 22);
@@ -771,8 +967,14 @@ private slots:
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(f.Form->ScrollPaintBox->viewport(), &enter);
         QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // A file manager offers copy and move, proposing a move (here by Shift, as a file
+        // manager does on one file system); taking the move would let it delete the file.
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                        Qt::ShiftModifier);
+        QCOMPARE(drop.proposedAction(), Qt::MoveAction);
         QCoreApplication::sendEvent(f.Form->ScrollPaintBox->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
         QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));  // the save prompt
         QCOMPARE(f.Form->WorkBitmap.Width, 12);
         QCOMPARE(f.Form->CurrentFilePath, path);
