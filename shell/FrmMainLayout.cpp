@@ -568,9 +568,15 @@ void TMainForm::AssignShortcuts() {
     };
     for (const auto& [command, key] : stored) CommandAction(command)->setShortcut(key);
     for (const AssignedShortcut& s : CodeShortcuts()) {
-        QKeySequence key = s.Key == "+"   ? QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)
-                           : s.Key == "-" ? QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)
-                                          : QKeySequence(s.Key);
-        CommandAction(s.Command)->setShortcut(key);
+        // The keypad's + and -. X servers' key events reach the shortcut map without the
+        // keypad modifier (Qt drops it when it lists the keys an event may stand for), so the
+        // plain key is bound beside the keypad one that the menus show.
+        if (s.Key == "+" || s.Key == "-") {
+            Qt::Key key = s.Key == "+" ? Qt::Key_Plus : Qt::Key_Minus;
+            CommandAction(s.Command)->setShortcuts(
+                {QKeySequence(Qt::KeypadModifier | key), QKeySequence(key)});
+        } else {
+            CommandAction(s.Command)->setShortcut(QKeySequence(s.Key));
+        }
     }
 }
