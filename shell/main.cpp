@@ -6,6 +6,7 @@
 #include "FrmMain.h"
 #include "Memory.h"
 #include "ShippedContent.h"
+#include "uFunctions.h"
 #include "kivo/imaging/Bitmap.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QFont font("NanumGothic");
     font.setPixelSize(12);
     QApplication::setFont(font);
+    InstallQtTranslations();
 
     L_PreLoadFilters(5, 1, "BMP, TIF, GIF, JPG, PNG");
     InstallShippedContent();

@@ -5,9 +5,13 @@
 #include <climits>
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "kivo/platform/Platform.h"
 
@@ -207,3 +211,16 @@ void OpenWebPage(const QString& url) {
 }
 
 QString BannerFile() { return ContentFolderPath() + "kivomagic.gif"; }
+
+bool InstallQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    // Owned by the application, which uses it until it ends.
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}

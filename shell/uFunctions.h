@@ -68,6 +68,11 @@ int HitTestHandles(const TRect& rect, const TPoint& point);
 // Moves the edges that handle grabs by delta; other handle values change nothing.
 void MoveRectEdges(TRect& rect, const TPoint& delta, int handle);
 
+// Installs Qt's own Korean translations (qtbase_ko from Qt's translations folder, Debian
+// qt6-translations-l10n), so the standard dialogs and the message boxes' standard buttons speak
+// the program's language. Needs the application object; false when the file is missing.
+bool InstallQtTranslations();
+
 // Opens url in the user's browser through the desktop services; errors are swallowed.
 void OpenWebPage(const QString& url);
 
