@@ -62,12 +62,19 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
 
 void TUpDown::SetPosition(int position) { Pos = std::clamp(position, Min, Max); }
 
+void TUpDown::TakeBuddyNumber() {
+    if (!Buddy) return;
+    if (auto typed = ToInt(ReplaceAll(Buddy->text(), ",", ""))) SetPosition(*typed);
+}
+
 void TUpDown::ClickUp() {
+    TakeBuddyNumber();
     SetPosition(Pos + 1);
     emit Clicked();
 }
 
 void TUpDown::ClickDown() {
+    TakeBuddyNumber();
     SetPosition(Pos - 1);
     emit Clicked();
 }
@@ -92,6 +99,7 @@ TSizeCForm::TSizeCForm(QWidget* parent, int width, int height) : QDialog(parent)
         edit->setMaxLength(5);
         edit->installEventFilter(this);
         upDown = new TUpDown(grpBoxSizeC);
+        upDown->SetBuddy(edit);
         sizeLayout->addWidget(label, row, 0);
         sizeLayout->addWidget(edit, row, 1);
         sizeLayout->addWidget(upDown, row, 2);

@@ -15,7 +15,8 @@ class QPushButton;
 class QToolButton;
 
 // A spin button beside an edit, as the dialog shows them apart: its position runs from Min to
-// Max and a click on either arrow moves it by one and reports the click.
+// Max and a click on either arrow moves it by one and reports the click. With a buddy edit, a
+// click steps from the number the edit holds, so a typed value is where the step starts.
 class TUpDown : public QWidget {
     Q_OBJECT
 
@@ -25,6 +26,7 @@ public:
     int Max = 32767;
     int Position() const { return Pos; }
     void SetPosition(int position);
+    void SetBuddy(QLineEdit* edit) { Buddy = edit; }
     void ClickUp();
     void ClickDown();
 
@@ -33,6 +35,8 @@ signals:
 
 private:
     int Pos = 0;
+    QLineEdit* Buddy = nullptr;
+    void TakeBuddyNumber();
     QToolButton* Up;
     QToolButton* Down;
 };

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 
 #include "FrmSizeControl.h"
@@ -56,6 +57,35 @@ private slots:
         for (int i = 0; i < 5; ++i) form.UpDownHeight->ClickDown();
         QCOMPARE(form.edtSizeHeight->text(), QString("1195"));
         QCOMPARE(form.edtSizeWidth->text(), QString("1593"));  // 1600 / (1200/1195) = 1593.33
+    }
+
+    // The arrows step from the number in the edit, typed or written by the ratio, not from a
+    // position of their own.
+    void ArrowsStepFromTheEdit_data() {
+        QTest::addColumn<bool>("ratio");
+        QTest::addColumn<QString>("typedWidth");
+        QTest::addColumn<bool>("heightUp");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("typed 500, ratio off, width up") << false << "500" << false << "501" << "480";
+        QTest::newRow("typed 320, ratio on, height up") << true << "320" << true << "321" << "241";
+    }
+    void ArrowsStepFromTheEdit() {
+        QFETCH(bool, ratio);
+        QFETCH(QString, typedWidth);
+        QFETCH(bool, heightUp);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        TSizeCForm form(nullptr, 640, 480);
+        form.btnRatio->setChecked(ratio);
+        form.edtSizeWidth->selectAll();
+        QTest::keyClicks(form.edtSizeWidth, typedWidth);
+        TUpDown* arrows = heightUp ? form.UpDownHeight : form.UpDownWidth;
+        QToolButton* up = arrows->findChildren<QToolButton*>().value(0);
+        QVERIFY(up && up->arrowType() == Qt::UpArrow);
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(form.edtSizeWidth->text(), width);
+        QCOMPARE(form.edtSizeHeight->text(), height);
     }
 
     void ReadSizeAcceptsSeparators() {
