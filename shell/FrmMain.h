@@ -94,7 +94,8 @@ public:
     void OpenChosenFile(const QString& path);
     // Asks whether to save changed edits and saves on Yes. True when the caller may go on
     // (nothing changed, saved, or not to be saved); false when the save was cancelled or failed.
-    bool ConfirmSaveChanges();
+    // discarded tells whether the user chose to give the edits up.
+    bool ConfirmSaveChanges(bool* discarded = nullptr);
     // The save dialog and the save; true when the picture was written.
     bool SaveImageAs();
 

@@ -116,6 +116,7 @@ bool TMainForm::ReadPictureFile(const QString& path, BitmapHandle* loaded, int64
     int status = LoadImageFile(path, loaded);
     if (elapsedMs) *elapsedMs = Current().Clock->Ticks() - start;
     if (loaded->Allocated()) return true;
+    if (Gauge) Gauge->hide();  // the read stopped short of the end the gauge waits for
     Current().Messages->Show(this,
                              "이미지를 열 수 없습니다.\r\n\r\n" + QString("화일이름 : ") + path +
                                  "\r\n" + "원인 : " + QString::fromUtf8(L_StatusText(status)),
@@ -164,11 +165,16 @@ void TMainForm::actFileOpenExecute() {
 
 void TMainForm::OpenChosenFile(const QString& path) {
     try {
-        if (!ConfirmSaveChanges()) return;
-        // The file is read beside the working picture, which stays when the file cannot be read.
+        bool discarded = false;
+        if (!ConfirmSaveChanges(&discarded)) return;
+        // The file is read beside the working picture, which stays when the file cannot be read;
+        // so do its edits, still unsaved when the user had chosen to give them up for this file.
         BitmapHandle loaded;
         int64_t elapsed = 0;
-        if (!ReadPictureFile(path, &loaded, &elapsed)) return;
+        if (!ReadPictureFile(path, &loaded, &elapsed)) {
+            if (discarded) Modified = true;
+            return;
+        }
         CurrentFilePath = path;
         SetStatusPanelText(1, QString::number(elapsed) + "ms");
         ShowLoadedPicture(std::move(loaded), path);
@@ -176,13 +182,15 @@ void TMainForm::OpenChosenFile(const QString& path) {
     }
 }
 
-bool TMainForm::ConfirmSaveChanges() {
+bool TMainForm::ConfirmSaveChanges(bool* discarded) {
+    if (discarded) *discarded = false;
     if (!Modified || !UndoBitmap.Allocated()) return true;
     Answer answer = Current().Messages->Show(
         this, "이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?.", MessageCaption,
         Icon::Information, Buttons::YesNo);
     if (answer != Answer::Yes) {
         Modified = false;
+        if (discarded) *discarded = true;
         return true;
     }
     // A cancelled or failed save leaves the edits unsaved: the caller must not go on.

@@ -232,6 +232,7 @@ private slots:
         f.Fakes.Pickers.OpenAnswers.push_back({true, before, 1});
         f.Form->actFileOpenExecute();
         BitmapHandle shown = f.Form->WorkBitmap;
+        f.Form->PushUndo();  // edited: the open asks first, answered No
         QStringList panels;
         for (int panel = 0; panel <= 5; ++panel) panels << f.Form->StatusPanelText(panel);
 
@@ -253,8 +254,12 @@ private slots:
         QVERIFY(f.Form->NoticePanel->isHidden());
         for (int panel = 0; panel <= 5; ++panel)
             QCOMPARE(f.Form->StatusPanelText(panel), panels[panel]);
-        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
-        const QString text = f.Fakes.Messages.Asked[0].Text;
+        QVERIFY(!f.Form->Gauge->isVisibleTo(f.Form.get()));
+        // The edits are still there and still unsaved.
+        QVERIFY(f.Form->Modified);
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(2));
+        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNo);
+        const QString text = f.Fakes.Messages.Asked[1].Text;
         QVERIFY2(text.contains(path), qPrintable(text));
         if (!name.endsWith(".gif"))  // GIF files are read by the platform's reader
             QVERIFY2(reason < 0 && text.contains(L_StatusText(reason)), qPrintable(text));
