@@ -88,7 +88,8 @@ public:
     // Reads a picture file into bitmap (left as it was on failure); the library's status.
     int LoadImageFile(const QString& path, BitmapHandle* bitmap);
     void OpenImagePath(const QString& path);
-    void OpenImagePathTimed(const QString& path);
+    // The thumbnail strip's open, timed; false (the picture unchanged) when the file is unreadable.
+    bool OpenImagePathTimed(const QString& path);
     // The open of the open dialog after the dialog: prompt, load with timing, finish. Files
     // dropped from the file manager take the same way.
     void OpenChosenFile(const QString& path);

@@ -213,15 +213,17 @@ void TMainForm::OpenImagePath(const QString& path) {
     }
 }
 
-void TMainForm::OpenImagePathTimed(const QString& path) {
+bool TMainForm::OpenImagePathTimed(const QString& path) {
     try {
         BitmapHandle loaded;
         int64_t elapsed = 0;
-        if (!ReadPictureFile(path, &loaded, &elapsed)) return;
+        if (!ReadPictureFile(path, &loaded, &elapsed)) return false;
         SetStatusPanelText(1, QString::number(elapsed) + "ms");
         // Doubled separators collapse once, as the strip's paths always had them collapsed.
         ShowLoadedPicture(std::move(loaded), ReplaceAll(path, "//", "/"));
+        return true;
     } catch (...) {
+        return false;
     }
 }
 

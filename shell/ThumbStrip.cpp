@@ -363,10 +363,19 @@ void TThumbStrip::OpenSelectedThumbnail() {
         if (Form.Busy()) return;
         const QString path = Form.ThumbView->currentIndex().data(TThumbModel::PathRole).toString();
         if (path.isEmpty()) return;
+        const QString previous = Form.CurrentFilePath;
         Form.CurrentFilePath = path;
-        Form.ConfirmSaveChanges();
-        Form.NoticePanel->hide();
-        Form.OpenImagePathTimed(path);
+        // A cancelled or failed save cancels the open; a file that cannot be read leaves the
+        // picture, its name and its edits as they were.
+        bool discarded = false;
+        if (!Form.ConfirmSaveChanges(&discarded)) {
+            Form.CurrentFilePath = previous;
+            return;
+        }
+        if (!Form.OpenImagePathTimed(path)) {
+            Form.CurrentFilePath = previous;
+            if (discarded) Form.Modified = true;
+        }
     } catch (...) {
     }
 }

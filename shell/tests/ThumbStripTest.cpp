@@ -165,6 +165,37 @@ private slots:
         QVERIFY(!strip->DragData());
     }
 
+    // The button's open after Yes to the save question: a cancelled save cancels the open, and
+    // a file that cannot be read leaves the picture, its name and its edits.
+    void openByButtonKeepsThePictureWhenItMust() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        QTemporaryDir dir;
+        SavePicture(dir.path() + "/one.jpg", 64, 48, RGBColor(250, 250, 0), FILE_JPEG);
+        QFile damaged(dir.path() + "/two.bmp");
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("BM but nothing more");
+        damaged.close();
+        strip->PTShellTreeChange(dir.path());
+        f.Load(TestPhoto(30, 20));
+        f.Form->CurrentFilePath = dir.path() + "/edited.bmp";
+        f.Form->PushUndo();
+        BitmapHandle edited = f.Form->WorkBitmap;
+        auto* open = f.Form->findChild<QToolButton*>("ImgUpToScrollPaintBox");
+        for (int row = 0; row < 2; ++row) {
+            const QString path = f.Form->FolderFileList[row];
+            f.Form->ThumbView->setCurrentIndex(f.Form->ThumbView->model()->index(row, 0));
+            const bool readable = path.endsWith("one.jpg");
+            f.Fakes.Messages.Answers.push_back(readable ? kivo::platform::Answer::Yes
+                                                        : kivo::platform::Answer::No);
+            open->click();  // the save dialog, if asked for, is cancelled
+            QVERIFY2(SamePixels(edited, f.Form->WorkBitmap), qPrintable(path));
+            QCOMPARE(f.Form->CurrentFilePath, dir.path() + "/edited.bmp");
+            QVERIFY(f.Form->Modified);
+        }
+        QCOMPARE(f.Fakes.Pickers.SaveRequests.size(), size_t(1));
+    }
+
     void headerToggleAndTreeInput() {
         EditorFixture f;
         QWidget* panel = f.Form->BottomThumbPanel;
