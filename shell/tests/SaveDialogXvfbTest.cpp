@@ -47,6 +47,7 @@ bool HasSignature(const QString& type, const QByteArray& d) {
     if (type == "RAS") return At(d, 0, "\x59\xA6\x6A\x95");
     // PICT: a 512-byte header, then size and frame, then the version 2 opcode.
     if (type == "PCT") return At(d, 522, QByteArray("\x00\x11\x02\xFF", 4));
+    if (type == "WEBP") return At(d, 0, "RIFF") && At(d, 8, "WEBP");
     return false;
 }
 
@@ -105,8 +106,8 @@ private slots:
         QTest::addColumn<int>("typeIndex");
         QTest::addColumn<QString>("type");
         const char* types[] = {"JPG", "BMP", "PCX", "TIF", "GIF", "WMF", "EMF",
-                               "XPM", "CAT", "PSD", "PNG", "TGA", "RAS", "PCT"};
-        for (int i = 0; i < 14; ++i)
+                               "XPM", "CAT", "PSD", "PNG", "TGA", "RAS", "PCT", "WEBP"};
+        for (int i = 0; i < 15; ++i)
             QTest::newRow(types[i]) << i + 1 << QString(types[i]);
     }
     void SavesTheChosenType() {
