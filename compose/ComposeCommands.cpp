@@ -1,10 +1,38 @@
 #include "ComposeCommands.h"
 
+#include "CommandPatterns.h"
 #include "FrameCommands.h"
 #include "FrmAccessorys.h"
 #include "FrmMain.h"
+#include "FrmMix.h"
+#include "kivo/imaging/ColorRes.h"
+#include "kivo/platform/Platform.h"
+
+namespace {
+
+// Photo mixing: the picture is promoted to 24 bits first (not undone by Cancel); the dialog tells
+// the picture's size, or that it was reduced, before it opens.
+void RegisterMixCommand(TMainForm& form) {
+    DialogCommandOptions options;
+    options.EmptyMessage = QStringLiteral("합성할 이미지가 존재하지 않습니다.");
+    options.Before = [](TMainForm& f) {
+        if (f.WorkBitmap.BitsPerPixel < 24) L_ColorResBitmap(&f.WorkBitmap, &f.WorkBitmap, 24, CRF_BYTEORDERBGR);
+    };
+    RegisterDialogCommand<TMixForm>(
+        form, "actHightClassMix",
+        [](TMainForm& f) {
+            auto dialog = std::make_unique<TMixForm>(&f, f.WorkBitmap);
+            kivo::platform::Current().Messages->Show(&f, dialog->SizeMessage(), MessageCaption,
+                                                     kivo::platform::Icon::Information, kivo::platform::Buttons::Ok);
+            return dialog;
+        },
+        [](TMainForm& f, TMixForm& d) { d.ApplyTo(f.WorkBitmap); }, options);
+}
+
+}  // namespace
 
 void RegisterComposeCommands(TMainForm& form) {
     RegisterAccessoryCommands(form);
     RegisterFrameCommands(form);
+    RegisterMixCommand(form);
 }

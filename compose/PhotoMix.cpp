@@ -1,6 +1,7 @@
 #include "PhotoMix.h"
 
 #include <QPainter>
+#include <cstdlib>
 
 QSize MixForegroundSize(int width, int height, bool* reduced) {
     const bool tooLarge = width > MixMaxWidth || height > MixMaxHeight;
