@@ -1,6 +1,7 @@
 #include "FrmMain.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 
 #include <QApplication>
@@ -271,13 +272,16 @@ QString TMainForm::CommandLineFile() const {
     if (Arguments.size() >= 3 && !Arguments[1].isEmpty() && !Arguments[2].isEmpty())
         return Arguments[2];
     // A file manager's form ("kivoEditor %f"): the picture alone.
-    if (Arguments.size() == 2 && QFileInfo(Arguments[1]).isFile()) return Arguments[1];
+    std::error_code ignored;
+    if (Arguments.size() == 2 && std::filesystem::is_regular_file(FileSystemPath(Arguments[1]), ignored))
+        return Arguments[1];
     return {};
 }
 
 void TMainForm::OpenCommandLineFile() {
     const QString file = CommandLineFile();
-    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    std::error_code ignored;
+    if (file.isEmpty() || !std::filesystem::exists(FileSystemPath(file), ignored)) return;
     // Opened as the open dialog opens a file: the status bar shows its path and load time.
     OpenChosenFile(file);
 }

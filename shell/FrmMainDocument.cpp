@@ -101,7 +101,7 @@ int TMainForm::LoadImageFile(const QString& path, BitmapHandle* bitmap) {
             return status > 0 ? SUCCESS : status == 0 ? ERROR_NO_CLIPBOARD_DATA : status;
         }
         BitmapHandle loaded;
-        int status = L_LoadBitmap(path.toUtf8().toStdString(), &loaded, 0, 1);
+        int status = L_LoadBitmap(FileSystemPath(path), &loaded, 0, 1);
         if (status == SUCCESS) *bitmap = std::move(loaded);
         return status;
     } catch (const std::bad_alloc&) {
@@ -248,7 +248,7 @@ bool TMainForm::SaveImageAs() {
     int result;
     {
         THourglass wait;
-        result = L_SaveBitmap(fileName.toUtf8().toStdString(), &WorkBitmap, row.Format,
+        result = L_SaveBitmap(FileSystemPath(fileName), &WorkBitmap, row.Format,
                               row.DepthFor(bpp), 2, 0);
     }
     if (result > 0) {

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
 
     L_PreLoadFilters(5, 1, "BMP, TIF, GIF, JPG, PNG");
+    // Paths on the command line are the file system's bytes, which need not be valid UTF-8.
+    for (int i = 1; i < argc; ++i) RememberFileSystemPath(QByteArray(argv[i]));
     InstallShippedContent();
     SetEditorModules(RegisterEditorModules);
     TMainForm form(QApplication::arguments());

@@ -5,8 +5,11 @@
 #include <climits>
 #include <cmath>
 
+#include <map>
+
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -28,9 +31,34 @@ QString DataHome() {
     return QDir::homePath() + "/.local/share";
 }
 
+// Paths whose bytes are not valid UTF-8, by the form shown to the user.
+std::map<QString, QByteArray>& RawPaths() {
+    static std::map<QString, QByteArray> paths;
+    return paths;
+}
+
 }  // namespace
 
 uint32_t RandSeed = 0;
+
+QString RememberFileSystemPath(const QByteArray& bytes) {
+    const QString shown = QFile::decodeName(bytes);
+    if (QFile::encodeName(shown) != bytes) RawPaths()[shown] = bytes;
+    return shown;
+}
+
+std::string FileSystemPath(const QString& path) {
+    for (const auto& [shown, bytes] : RawPaths()) {
+        if (path == shown) return bytes.toStdString();
+        // A file beside it: the folder's own bytes, the new name's UTF-8.
+        const qsizetype slash = shown.lastIndexOf('/');
+        if (slash > 0 && path.startsWith(shown.left(slash + 1)) && path.indexOf('/', slash + 1) < 0) {
+            const qsizetype rawSlash = bytes.lastIndexOf('/');
+            return (bytes.left(rawSlash + 1) + QFile::encodeName(path.mid(slash + 1))).toStdString();
+        }
+    }
+    return QFile::encodeName(path).toStdString();
+}
 
 int32_t Random(int32_t n) {
     RandSeed = RandSeed * 134775813u + 1u;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Small helpers many windows share: well-known folders, file names and sizes, text
 // replacement, rectangle arithmetic for previews and crop handles, web pages, and the program's
 // one random sequence.
@@ -28,6 +30,13 @@ QString SystemFolderPath();
 QString ProgramFilesPath();
 // The content folder: ProgramFilesPath() + "KIVO Image Editor/".
 QString ContentFolderPath();
+// The file system's own bytes for a path, for the imaging library. A name that is not valid UTF-8
+// (made on an older system or in another locale) does not pass through a QString unchanged; when
+// such a path came in as bytes (the command line), RememberFileSystemPath keeps its bytes under the
+// form shown to the user, so that opening it and saving beside it reach the real file.
+std::string FileSystemPath(const QString& path);
+QString RememberFileSystemPath(const QByteArray& bytes);
+
 // The banner the dialogs show: ContentFolderPath() + "kivomagic.gif", an animated GIF fetched at
 // start-up.
 QString BannerFile();

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "ShippedContent.h"
+#include "kivo/imaging/File.h"
+#include "uFunctions.h"
 #include "support/EditorFixture.h"
 
 using kivo::test::EditorFixture;
@@ -77,6 +79,32 @@ private slots:
         QVERIFY(form.NoticePanel->isHidden());
         QCOMPARE(form.StatusPanelText(2), QString("화면 캡처"));
         QCOMPARE(form.StatusPanelText(5), QString("30×20×24b"));
+    }
+
+    // A name that is not valid UTF-8, given as bytes on the command line, opens, and the picture
+    // saves back over it and beside it.
+    void fileNameThatIsNotUtf8OpensAndSaves() {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray raw = folder + "/photo\xff\xfe.bmp";
+        BitmapHandle picture;
+        L_CreateBitmap(&picture, 1, 24, 16, 24);
+        L_FillBitmap(&picture, 0x00336699);
+        QCOMPARE(L_SaveBitmap(raw.toStdString(), &picture, FILE_BMP, 24), int(SUCCESS));
+
+        const QString shown = RememberFileSystemPath(raw);
+        QVERIFY(QFile::encodeName(shown) != raw);  // the QString alone could not reach the file
+        kivo::test::EditorFixture editor({"kivoEditor", shown});
+        TMainForm& form = *editor.Form;
+        QVERIFY(form.WorkBitmap.Allocated());
+        QCOMPARE(form.WorkBitmap.Width, 24);
+
+        const QString beside = shown.left(shown.lastIndexOf('/') + 1) + "copy.bmp";
+        editor.Fakes.Pickers.SaveAnswers.push_back({true, beside, 2});  // "Windows & OS2 (*.bmp)"
+        form.actFileSaveExecute();
+        BitmapHandle saved;
+        QCOMPARE(L_LoadBitmap((folder + "/copy.bmp").toStdString(), &saved), int(SUCCESS));
+        QVERIFY(kivo::test::SamePixels(saved, form.WorkBitmap));
     }
 
     void shippedContentFillsOnlyMissingFolders() {
