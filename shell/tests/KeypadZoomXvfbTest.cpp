@@ -20,6 +20,11 @@ private slots:
     void KeypadKeysZoom() {
         kivo::test::EditorFixture f;
         f.Load(kivo::test::TestPhoto(300, 200));
+        // Without a window manager the X server may send keys to the window under the pointer:
+        // put the pointer on the main window as well as giving it the focus.
+        const QPoint centre = f.Form->mapToGlobal(f.Form->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()),
+                                      QString::number(centre.y())});
         f.Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
         QCOMPARE(f.Form->ZoomPercent, 100);

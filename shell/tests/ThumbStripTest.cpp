@@ -110,7 +110,7 @@ private slots:
         TThumbStrip* strip = f.Form->ThumbStrip;
         QTemporaryDir first, second;
         for (int i = 0; i < 60; ++i)
-            SavePicture(first.path() + QString("/p%1.jpg").arg(i), 800, 600, RGBColor(200, 0, 0),
+            SavePicture(first.path() + QString("/p%1.jpg").arg(i), 1600, 1200, RGBColor(200, 0, 0),
                         FILE_JPEG);
         for (int i = 0; i < 3; ++i)
             SavePicture(second.path() + QString("/q%1.jpg").arg(i), 80, 60, RGBColor(0, 0, 200),
@@ -118,14 +118,16 @@ private slots:
         QSignalSpy done(strip, &TThumbStrip::AllThumbnailsShown);
         strip->PTShellTreeChange(first.path());
         QTest::qWait(30);
+        // On a quick machine the first folder may be complete already; it counts once then.
+        const int before = done.count();
         strip->PTShellTreeChange(second.path());
         QVERIFY(done.wait(20000));
-        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.count(), before + 1);
         QCOMPARE(strip->CellCount(), 3);
         QCOMPARE(strip->ThumbnailsShown(), 3);
         QTest::qWait(200);  // late results of the first folder, if any, must not land
         for (int i = 0; i < 3; ++i) QVERIFY(qBlue(strip->CellThumbnail(i).pixel(10, 10)) > 180);
-        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.count(), before + 1);
     }
 
     void openByButtonAndByDrop() {
