@@ -38,6 +38,7 @@
 #include "kivo/imaging/qt/Display.h"
 #include "kivo/platform/Platform.h"
 #include "FrmMainParts.h"
+#include "ThumbStrip.h"
 
 using namespace kivo::platform;
 using namespace MainFormParts;
@@ -99,6 +100,10 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The strip filters events of widgets that outlive this body (QWidget's destructor still
+    // sends them): it goes first, while the form is still whole.
+    delete ThumbStrip;
+    ThumbStrip = nullptr;
     L_SetStatusCallBack(nullptr, nullptr);
     if (TheMainForm == this) TheMainForm = nullptr;
 }
