@@ -25,6 +25,7 @@
 #include "uFunctions.h"
 
 using namespace kivo::platform;
+using kivo::test::Drive;
 using kivo::test::EditorFixture;
 using kivo::test::SamePixels;
 
@@ -49,28 +50,6 @@ BitmapHandle To24(const BitmapHandle& b) {
 }
 
 struct Fixture : EditorFixture {
-    // Runs action with drive called on the modal dialog once it is up; false when none came.
-    bool Drive(const std::function<void()>& action, const std::function<void(QWidget*)>& drive) {
-        bool driven = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || driven) return;
-            driven = true;
-            poll.stop();
-            drive(dialog);
-        });
-        poll.start();
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        guard.start(20000);
-        action();
-        return driven;
-    }
     bool UnchangedWithoutUndo(const BitmapHandle& before) const {
         return SamePixels(Form->WorkBitmap, before) && !Form->UndoBitmap.Allocated() &&
                !Form->Modified;
@@ -127,7 +106,7 @@ private slots:
         for (const char* name : {"TBXItemFilterSepia", "TBXItemFilterWindKakusan",
                                  "TBXItemFilterButtonize", "TBXItemFilterTiles",
                                  "actControlPixelCombine", "actHightClassMotionBlur"}) {
-            QVERIFY(!f.Drive([&] { f.Form->RunCommand(name); }, [](QWidget* d) { d->close(); }));
+            QVERIFY(!Drive([&] { f.Form->RunCommand(name); }, [](QWidget* d) { d->close(); }));
         }
         QVERIFY(f.Fakes.Messages.Asked.empty());
         QVERIFY(f.Fakes.Pickers.Inputs.empty());
@@ -200,7 +179,7 @@ private slots:
             return result;
         };
         bool firstWasComic = false;
-        QVERIFY(f.Drive([&] { f.Click("menu", "코믹 캐릭터 만들기"); },
+        QVERIFY(Drive([&] { f.Click("menu", "코믹 캐릭터 만들기"); },
                         [&](QWidget* dialog) {
                             auto* form = qobject_cast<TKivoFilterForm*>(dialog);
                             QVERIFY(form);
@@ -221,7 +200,7 @@ private slots:
         Fixture f;
         const BitmapHandle picture = Photo(80, 60, 8);
         f.Load(picture);
-        QVERIFY(f.Drive([&] { f.Click("panel", "코믹캐릭터"); },
+        QVERIFY(Drive([&] { f.Click("panel", "코믹캐릭터"); },
                         [&](QWidget* dialog) {
                             auto* form = qobject_cast<TKivoFilterForm*>(dialog);
                             form->Gauge->setValue(1200);
@@ -233,7 +212,7 @@ private slots:
         QVERIFY(!f.Form->UndoBitmap.Allocated());
         // Without a picture: the message.
         Fixture empty;
-        QVERIFY(!empty.Drive([&] { empty.Form->RunCommand("actHightClassComicFilter"); },
+        QVERIFY(!Drive([&] { empty.Form->RunCommand("actHightClassComicFilter"); },
                              [](QWidget* d) { d->close(); }));
         QCOMPARE(empty.Fakes.Messages.Asked.size(), size_t(1));
         QCOMPARE(empty.Fakes.Messages.Asked[0].Text, QString("이미지가 없습니다."));
@@ -245,7 +224,7 @@ private slots:
             const BitmapHandle picture = Photo(120, 90);
             f.Load(picture);
             BitmapHandle preview;
-            QVERIFY(f.Drive([&] { f.Click("panel", "뽀   샤   시"); },
+            QVERIFY(Drive([&] { f.Click("panel", "뽀   샤   시"); },
                             [&](QWidget* dialog) {
                                 auto* form = qobject_cast<TBBoshasyForm*>(dialog);
                                 QVERIFY(form);
@@ -284,7 +263,7 @@ private slots:
         Fixture f;
         const BitmapHandle picture = Photo(64, 48);
         f.Load(picture);
-        QVERIFY(f.Drive([&] { f.Click("toolbar", "비트맵"); },
+        QVERIFY(Drive([&] { f.Click("toolbar", "비트맵"); },
                         [&](QWidget* dialog) {
                             auto* form = qobject_cast<TPixelForm*>(dialog);
                             QVERIFY(form);
@@ -310,7 +289,7 @@ private slots:
         Fixture f;
         const BitmapHandle picture = Photo(64, 48);
         f.Load(picture);
-        QVERIFY(f.Drive([&] { f.Click("menu", "비트맵"); },
+        QVERIFY(Drive([&] { f.Click("menu", "비트맵"); },
                         [](QWidget* dialog) { qobject_cast<TPixelForm*>(dialog)->btnOK->click(); }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, picture));
         QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
@@ -322,7 +301,7 @@ private slots:
         const BitmapHandle picture = Photo(90, 70, 8);
         f.Load(picture);
         bool previewed = false;
-        QVERIFY(f.Drive([&] { f.Click("menu", "비내리는 효과 (Rain)"); },
+        QVERIFY(Drive([&] { f.Click("menu", "비내리는 효과 (Rain)"); },
                         [&](QWidget* dialog) {
                             auto* form = qobject_cast<TPixelForm*>(dialog);
                             QVERIFY(form);

@@ -21,6 +21,7 @@
 #include "support/EditorFixture.h"
 
 using namespace kivo::platform;
+using kivo::test::Drive;
 using kivo::test::EditorFixture;
 using kivo::test::SamePixels;
 
@@ -71,27 +72,6 @@ struct Fixture : EditorFixture {
     // dialog came up.
     bool Run(int number, const std::function<void(QWidget*)>& drive) {
         return Drive([&] { RunAdvancedFilter(*Form, number); }, drive);
-    }
-    bool Drive(const std::function<void()>& action, const std::function<void(QWidget*)>& drive) {
-        bool driven = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || driven) return;
-            driven = true;
-            poll.stop();
-            drive(dialog);
-        });
-        poll.start();
-        QTimer guard;  // a dialog the drive leaves open must not hang the suite
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        guard.start(20000);
-        action();
-        return driven;
     }
     bool ExchangeFilesGone() const {
         return !QFile::exists(ImagePath) && !QFile::exists(PreviewPath);
@@ -248,12 +228,12 @@ private slots:
         f.Load(Photo(20, 10));
         const auto cancel = [](QWidget* dialog) { Click(dialog, "btnCANCEL"); };
         for (int tag : {110, 124, 0}) {
-            QVERIFY(!f.Drive([&] { TBXItemMoreFiltersClick(*f.Form, tag); }, cancel));
-            QVERIFY(!f.Drive([&] { btnMoreFilters(*f.Form, tag); }, cancel));
+            QVERIFY(!Drive([&] { TBXItemMoreFiltersClick(*f.Form, tag); }, cancel));
+            QVERIFY(!Drive([&] { btnMoreFilters(*f.Form, tag); }, cancel));
         }
         QVERIFY(!f.Form->Modified);
-        QVERIFY(f.Drive([&] { QVERIFY(f.Form->RunCommand("btnMoreFilters", 113)); }, cancel));
-        QVERIFY(f.Drive([&] { QVERIFY(f.Form->RunCommand("TBXItemMoreFilters", 123)); }, cancel));
+        QVERIFY(Drive([&] { QVERIFY(f.Form->RunCommand("btnMoreFilters", 113)); }, cancel));
+        QVERIFY(Drive([&] { QVERIFY(f.Form->RunCommand("TBXItemMoreFilters", 123)); }, cancel));
         QVERIFY(f.Form->Modified);
     }
 
@@ -288,7 +268,7 @@ private slots:
             QVERIFY2(entry && entry->isEnabled(), qPrintable(caption));
             QCOMPARE(entry->data().toInt(), tag);
             // Several effects open at strength 0: half way along the first bar.
-            QVERIFY(f.Drive([&] { entry->trigger(); },
+            QVERIFY(Drive([&] { entry->trigger(); },
                             [](QWidget* dialog) {
                                 auto* bar = dialog->findChild<QSlider*>("GaugeBar1");
                                 QVERIFY(bar);

@@ -23,6 +23,7 @@
 #include "kivo/imaging/Geometry.h"
 #include "support/EditorFixture.h"
 
+using kivo::test::Drive;
 using kivo::test::EditorFixture;
 using kivo::test::SamePixels;
 
@@ -65,28 +66,6 @@ void WriteBorder(const QString& path, int w = 300, int h = 50) {
     QVERIFY(L_SaveBitmap(Local(path), &b, FILE_PNG, 32) == SUCCESS);
 }
 
-// Runs action; drive is called on the modal dialog once it is up. False when none came up.
-bool Drive(const std::function<void()>& action, const std::function<void(QWidget*)>& drive) {
-    bool driven = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || driven) return;
-        driven = true;
-        poll.stop();
-        drive(dialog);
-    });
-    poll.start();
-    QTimer guard;  // a dialog the drive leaves open must not hang the suite
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-    guard.start(20000);
-    action();
-    return driven;
-}
 
 }  // namespace
 

@@ -11,6 +11,14 @@ namespace {
 // Presses and releases one key by its X key name.
 bool PressKey(const QString& name) { return QProcess::execute("xdotool", {"key", name}) == 0; }
 
+// The X server's focus window, as xdotool reports it.
+QString FocusedWindow() {
+    QProcess p;
+    p.start("xdotool", {"getwindowfocus"});
+    p.waitForFinished();
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace
 
 class KeypadZoomXvfbTest : public QObject {
@@ -27,6 +35,11 @@ private slots:
                                       QString::number(centre.y())});
         f.Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+        // Qt may call the window active before the X server has moved its input focus there:
+        // set the focus at the server and wait until it reports it, or the first key is lost.
+        const QString window = QString::number(f.Form->winId());
+        QVERIFY(QProcess::execute("xdotool", {"windowfocus", "--sync", window}) == 0);
+        QTRY_COMPARE(FocusedWindow(), window);
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(PressKey("KP_Add"));
         QTRY_COMPARE(f.Form->ZoomPercent, 110);

@@ -46,6 +46,31 @@ std::shared_ptr<bool> WhenModal(std::function<void(T*)> act) {
     return ran;
 }
 
+// Runs action (which opens a modal dialog and blocks in it); drive is called on that dialog once
+// it is up. False when no dialog came up. A dialog the drive leaves open is closed after 20 s, so
+// a fault cannot hang the suite.
+inline bool Drive(const std::function<void()>& action, const std::function<void(QWidget*)>& drive) {
+    bool driven = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || driven) return;
+        driven = true;
+        poll.stop();
+        drive(dialog);
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(20000);
+    action();
+    return driven;
+}
+
 // A 24-bit picture whose neighbouring pixels all differ, so a lost edit or a wrong pixel shows.
 inline BitmapHandle TestPhoto(int w, int h) {
     BitmapHandle b;

@@ -1,0 +1,34 @@
+# kivo_add_editor_tests(LABELS <labels> [TEST_DIR])
+#
+# Adds every *Test.cpp of the calling folder as a Qt Test program on the real main window,
+# linked against all editor modules: offscreen, or, for *XvfbTest.cpp, on the real X server the CI
+# script starts (label "xvfb", one such test at a time, as they share the screen and the focus). The window tests share their fixture
+# (shell/tests/support/EditorFixture.h). TEST_DIR passes the folder to the tests as KIVO_TEST_DIR,
+# for tests that start local servers from scripts kept beside them. The names of the tests made
+# are returned in KIVO_EDITOR_TEST_NAMES for folder-specific properties.
+function(kivo_add_editor_tests)
+    cmake_parse_arguments(ARG "TEST_DIR" "" "LABELS" ${ARGN})
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    set(names "")
+    foreach(test_source ${sources})
+        get_filename_component(test_name ${test_source} NAME_WE)
+        add_executable(${test_name} ${test_source})
+        set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${test_name} PRIVATE kivo_modules Qt6::Test)
+        target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/shell/tests)
+        if(ARG_TEST_DIR)
+            target_compile_definitions(${test_name} PRIVATE
+                KIVO_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+        endif()
+        add_test(NAME ${test_name} COMMAND ${test_name})
+        if(test_name MATCHES "Xvfb")
+            set_tests_properties(${test_name} PROPERTIES LABELS "xvfb" RESOURCE_LOCK kivo_x_server)
+        else()
+            set_tests_properties(${test_name} PROPERTIES
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+        endif()
+        list(APPEND names ${test_name})
+    endforeach()
+    set(KIVO_EDITOR_TEST_NAMES ${names} PARENT_SCOPE)
+endfunction()
