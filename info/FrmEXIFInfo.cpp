@@ -36,6 +36,9 @@ TEXIFForm::TEXIFForm(TMainForm& owner)
     ListView->horizontalHeader()->setHighlightSections(false);
     ListView->setColumnWidth(0, 150);
     ListView->setColumnWidth(1, 200);
+    // The value column takes what the frame and a scroll bar leave, so no row needs a sideways
+    // scroll in the fixed-size window.
+    ListView->horizontalHeader()->setStretchLastSection(true);
     ListView->setWordWrap(false);
 
     btnOK = new QPushButton(QStringLiteral("닫기"), this);

@@ -391,10 +391,6 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     for (QLabel* l : {lblMenuPicPrint, lblMenuHandPhone, lblMenuP2P}) labels += l->sizeHint().width() + 6;
     int room = std::max(0, menuBar()->width() - menus - labels - 12);
     ImgLogo1->setFixedWidth(std::min(wanted, room));
-    if (ThumbView) {
-        int columns = std::max(1, ThumbView->width() / (128 + 10));
-        ThumbView->setProperty("kivoColumns", columns);
-    }
     CenterNoticePanel();
     ScrollPaintBox->viewport()->update();
 }
