@@ -20,6 +20,7 @@
 
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/Geometry.h"
+#include "StatusTextKo.h"
 
 namespace kivo::batch {
 namespace {
@@ -120,7 +121,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::string ReadReason(int status) {
-    return std::string("사진을 읽을 수 없습니다 (") + L_StatusText(status) + ")";
+    return std::string("사진을 읽을 수 없습니다 (") + StatusTextKo(status) + ")";
 }
 
 std::string WriteReason(int error) {
@@ -199,7 +200,7 @@ Prepared PrepareResize(const std::string& path, const BatchSettings& s) {
             L_SaveBitmapMemory(&p.Bytes, &picture, ResizeFormatFor(path), picture.BitsPerPixel, 2);
     if (status != SUCCESS) {
         p.Failed = true;
-        p.Reason = std::string("사진을 바꿀 수 없습니다 (") + L_StatusText(status) + ")";
+        p.Reason = std::string("사진을 바꿀 수 없습니다 (") + StatusTextKo(status) + ")";
     }
     return p;
 }
@@ -234,7 +235,7 @@ Prepared PrepareConvert(const std::string& path, const BatchSettings& s,
                                 ConvertDepth(s.Target, picture.BitsPerPixel), s.Quality);
     if (status != SUCCESS) {
         p.Failed = true;
-        p.Reason = std::string("사진을 바꿀 수 없습니다 (") + L_StatusText(status) + ")";
+        p.Reason = std::string("사진을 바꿀 수 없습니다 (") + StatusTextKo(status) + ")";
     }
     MakePreview(picture, s, p.Preview);
     return p;

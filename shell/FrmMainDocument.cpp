@@ -1,4 +1,5 @@
 #include "FrmMain.h"
+#include "StatusTextKo.h"
 #include "ThumbStrip.h"
 
 // The main window's document: the working image, open and save, undo, the clipboard.
@@ -119,7 +120,7 @@ bool TMainForm::ReadPictureFile(const QString& path, BitmapHandle* loaded, int64
     if (Gauge) Gauge->hide();  // the read stopped short of the end the gauge waits for
     Current().Messages->Show(this,
                              "이미지를 열 수 없습니다.\r\n\r\n" + QString("화일이름 : ") + path +
-                                 "\r\n" + "원인 : " + QString::fromUtf8(L_StatusText(status)),
+                                 "\r\n" + "원인 : " + QString::fromUtf8(StatusTextKo(status)),
                              MessageCaption, Icon::Warning, Buttons::Ok);
     return false;
 }

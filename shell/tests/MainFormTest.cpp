@@ -18,6 +18,7 @@
 
 #include "FrmAbout.h"
 #include "FrmMain.h"
+#include "StatusTextKo.h"
 #include "WorkArea.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
@@ -262,7 +263,7 @@ private slots:
         const QString text = f.Fakes.Messages.Asked[1].Text;
         QVERIFY2(text.contains(path), qPrintable(text));
         if (!name.endsWith(".gif"))  // GIF files are read by the platform's reader
-            QVERIFY2(reason < 0 && text.contains(L_StatusText(reason)), qPrintable(text));
+            QVERIFY2(reason < 0 && text.contains(QString::fromUtf8(StatusTextKo(reason))), qPrintable(text));
         QVERIFY(text.contains("원인 : "));
     }
 
