@@ -1,8 +1,11 @@
 #include "ComposeCommands.h"
 
+#include <QFileInfo>
+
 #include "CommandPatterns.h"
 #include "FrameCommands.h"
 #include "FrmAccessorys.h"
+#include "FrmLayer.h"
 #include "FrmMain.h"
 #include "FrmMix.h"
 #include "kivo/imaging/ColorRes.h"
@@ -29,10 +32,24 @@ void RegisterMixCommand(TMainForm& form) {
         [](TMainForm& f, TMixForm& d) { d.ApplyTo(f.WorkBitmap); }, options);
 }
 
+// Layers: the dialog writes the picture to "LayerTemp.bmp" and, on OK, the flattened result over
+// it; the undo copy is taken only when that file is there, and the file goes with the dialog.
+void RegisterLayerCommand(TMainForm& form) {
+    DialogCommandOptions options;
+    options.EmptyMessage = QStringLiteral("레이어를 삽입 할 이미지가 존재하지 않습니다.");
+    options.CheckOnOk = [](TMainForm&, QDialog&) { return QFileInfo::exists(LayerTempPath()); };
+    RegisterDialogCommand<TLayerForm>(
+        form, "actHightClassLayer",
+        [](TMainForm& f) { return std::make_unique<TLayerForm>(&f, f.WorkBitmap); },
+        [](TMainForm& f, TLayerForm& d) { d.ApplyTo(f.WorkBitmap); },
+        options);
+}
+
 }  // namespace
 
 void RegisterComposeCommands(TMainForm& form) {
     RegisterAccessoryCommands(form);
     RegisterFrameCommands(form);
+    RegisterLayerCommand(form);
     RegisterMixCommand(form);
 }
