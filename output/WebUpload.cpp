@@ -31,6 +31,8 @@ struct TTransfer {
     bool Started = false;  // the server took the store and asked for data
     bool Tls = false;       // AUTH accepted
     bool LoggedIn = false;  // the login went through (over TLS when AUTH was accepted)
+    bool Active = false;    // the data connection is to be active
+    bool ActiveRefused = false;  // an active data connection was refused under TLS
     QString LastReply;
     const TFtpProgress* Progress = nullptr;
     const std::atomic<bool>* Cancel = nullptr;
@@ -59,6 +61,20 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* userdata) 
     if (line.startsWith("230")) t->LoggedIn = true;
     if (!line.isEmpty()) t->LastReply = line;
     return 0;
+}
+
+// Under a secured login the data connection is passive: libcurl 7.87 and 7.88 (Debian 12's) do
+// not start TLS on an accepted (active) data connection and would send the picture in clear
+// after PROT P, and routers cannot follow an encrypted PORT command anyway. The listening socket
+// of an active data connection is refused once the login went through TLS, which fails the
+// attempt before any data is sent; the upload then goes passive.
+curl_socket_t OpenSocket(void* userdata, curlsocktype, curl_sockaddr* address) {
+    auto* t = static_cast<TTransfer*>(userdata);
+    if (t->Active && t->Tls && t->LoggedIn) {
+        t->ActiveRefused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 struct CurlFree {
@@ -116,6 +132,9 @@ CURLcode Attempt(const TFtpRequest& r, TTransfer& t, Security security, bool pas
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &t);
+    t.Active = !passive;
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &t);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     CURLcode code = curl_easy_perform(c);
@@ -274,7 +293,7 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             security = Security::Plain;  // the Part's plain FTP
             continue;
         }
-        if (!passive && ActiveModeFailed(code)) {
+        if (!passive && (ActiveModeFailed(code) || t.ActiveRefused)) {
             passive = true;
             continue;
         }

@@ -5,10 +5,11 @@
 // One upload logs in, changes to the server folder, stores the file in binary, and reports the
 // bytes sent. It asks for TLS first (AUTH TLS) and goes on in plain FTP when the server does not
 // offer it or the secure connection cannot be made; it opens the data connection in active mode
-// first and falls back to passive when the server cannot connect back. When a secured data
-// connection fails it sends again with only the login secured. A store that carried fewer bytes
-// than the file is reported as failed, whatever the server answered. It runs on whatever
-// thread calls it (the dialog uses a worker thread) and stops when told to cancel.
+// first and falls back to passive when the server cannot connect back (under TLS the data
+// connection is always passive). When a secured data connection fails it sends again with only
+// the login secured. A store that carried fewer bytes than the file is reported as failed,
+// whatever the server answered. It runs on whatever thread calls it (the dialog uses a worker
+// thread) and stops when told to cancel.
 
 #include <atomic>
 #include <cstdint>

@@ -35,6 +35,11 @@ public:
         Process.kill();
         Process.waitForFinished(5000);
     }
+    // What the server printed after its port, waiting up to a second for more.
+    QByteArray Said() {
+        Process.waitForReadyRead(1000);
+        return Process.readAll();
+    }
     int Port = 0;
 
 private:
@@ -187,6 +192,7 @@ private slots:
         TFtpResult r = UploadFile(request);
         QVERIFY2(r.Outcome == TFtpOutcome::Uploaded, qPrintable(r.Error));
         QVERIFY(r.Tls);
+        QVERIFY(r.DataTls);
         QCOMPARE(ReadFile(home.filePath("temp/PIC2004210_95345.JPG")), data);
 
         // Without the certificate among the trusted ones the secure connection fails; the
@@ -197,6 +203,36 @@ private slots:
         QVERIFY2(r.Outcome == TFtpOutcome::Uploaded, qPrintable(r.Error));
         QVERIFY(!r.Tls);
         QCOMPARE(ReadFile(home.filePath("temp/PIC2004210_95345.JPG")), data);
+    }
+
+    // A server that takes neither a login nor a data connection in clear: the upload goes
+    // through, so both were secured, and the server saw the picture's connection finish its TLS
+    // handshake. Plain FTP to a plain server is covered by the first test.
+    void tlsOnlyServerGetsTheLoginAndThePictureEncrypted() {
+        QTemporaryDir home, local;
+        QDir(home.path()).mkpath("temp");
+        const QString cert = MakeCertificate(local.path());
+        FtpServer server("tlsonly", home.path(), cert);
+        QVERIFY(server.Port > 0);
+        const QByteArray data = RandomBytes(300000);
+        TFtpRequest request = Request(server.Port, WriteFile(local.filePath("a"), data));
+        request.CaFile = local.filePath("cert.pem");
+        const TFtpResult r = UploadFile(request);
+        QVERIFY2(r.Outcome == TFtpOutcome::Uploaded, qPrintable(r.Error));
+        QVERIFY(r.Tls);
+        QVERIFY(r.DataTls);
+        QVERIFY(r.Passive);  // under TLS the data connection is never active
+        QCOMPARE(ReadFile(home.filePath("temp/PIC2004210_95345.JPG")), data);
+        QVERIFY(server.Said().contains("data secured"));
+
+        // Certificate not trusted: no fallback can reach this server, so the upload fails
+        // with the reason and nothing is stored.
+        QVERIFY(QFile::remove(home.filePath("temp/PIC2004210_95345.JPG")));
+        request.CaFile.clear();
+        const TFtpResult refused = UploadFile(request);
+        QVERIFY(refused.Outcome != TFtpOutcome::Uploaded);
+        QVERIFY(!refused.Error.isEmpty());
+        QVERIFY(!QFileInfo::exists(home.filePath("temp/PIC2004210_95345.JPG")));
     }
 
     void cancelStopsTheTransfer() {

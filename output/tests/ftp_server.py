@@ -4,6 +4,9 @@
 Prints the port on its first line, then serves until killed. Modes:
   normal    user "kivo", password "secret", home HOME with a writable "temp" folder
   tls       the same, offering AUTH TLS with the certificate CERT (key in the same file)
+  tlsonly   like tls, but refusing a login before AUTH TLS and a data connection before
+            PROT P; prints "data secured" for every data connection whose TLS handshake
+            completed
   noactive  the same, refusing PORT and EPRT (the client must go passive)
   cutoff    closes the connection once 64 KB of a store have arrived
   silent    accepts connections and never says a word
@@ -33,13 +36,25 @@ authorizer = DummyAuthorizer()
 authorizer.add_user("kivo", "secret", home, perm="elradfmwMT")
 handler = FTPHandler
 
-if mode == "tls":
-    from pyftpdlib.handlers import TLS_FTPHandler
-    from OpenSSL import SSL
-    handler = TLS_FTPHandler
+if mode in ("tls", "tlsonly"):
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+    class SecuredDTP(TLS_DTPHandler):
+        # pyftpdlib takes a data connection that speaks before the transfer command for a
+        # dropped one and closes it; libcurl starts its TLS handshake as soon as it connects.
+        def readable(self):
+            return self._ssl_accepting or super().readable()
+
+        def handle_ssl_established(self):
+            print("data secured", flush=True)
+            super().handle_ssl_established()
+
+    class Tls(TLS_FTPHandler):
+        dtp_handler = SecuredDTP
+        tls_control_required = mode == "tlsonly"
+        tls_data_required = mode == "tlsonly"
+    handler = Tls
     handler.certfile = cert
-    # pyftpdlib's data channels do not complete a TLS 1.3 handshake with libcurl.
-    handler.ssl_options = (handler.ssl_options or 0) | SSL.OP_NO_TLSv1_3
 elif mode == "noactive":
     class NoActive(FTPHandler):
         def ftp_PORT(self, line):
