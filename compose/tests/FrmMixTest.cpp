@@ -1,7 +1,9 @@
+#include <QPushButton>
 #include <QtTest>
 
 #include "FrmMix.h"
 #include "kivo/imaging/Bitmap.h"
+#include "support/EditorFixture.h"
 
 namespace {
 
@@ -82,6 +84,44 @@ private slots:
         QCOMPARE(work.Width, 1024);
         QCOMPARE(work.Height, 512);
         QCOMPARE(work.BitsPerPixel, 24);
+    }
+
+    // From the main window's menu entry: OK replaces the picture by the mix and keeps the
+    // picture before it for undo; Cancel changes nothing.
+    void MenuEntryOkReplacesThePictureWithUndo_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("OK") << QStringLiteral("확인");
+        QTest::newRow("Cancel") << QStringLiteral("취소");
+    }
+    void MenuEntryOkReplacesThePictureWithUndo() {
+        QFETCH(QString, button);
+        const bool ok = button == QStringLiteral("확인");
+        kivo::test::EditorFixture editor;
+        const BitmapHandle photo = kivo::test::TestPhoto(400, 300);
+        editor.Load(kivo::test::TestPhoto(400, 300));
+        QVERIFY(kivo::test::Drive([&] { editor.Click("menu", "이미지 합성"); }, [&](QWidget* d) {
+            auto* form = dynamic_cast<TMixForm*>(d);
+            QVERIFY(form);
+            QCOMPARE(form->windowTitle(), QStringLiteral("이미지 합성"));
+            for (QPushButton* b : form->findChildren<QPushButton*>())
+                if (b->text() == button) b->click();
+        }));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(editor.Fakes.Messages.Asked.size(), size_t(1));
+        QCOMPARE(editor.Fakes.Messages.Asked[0].Text, QStringLiteral("이미지의 크기는 400x300 입니다."));
+        const BitmapHandle& work = editor.Form->WorkBitmap;
+        QCOMPARE(work.Width, 400);
+        QCOMPARE(work.Height, 300);
+        QCOMPARE(kivo::test::SamePixels(work, photo), !ok);
+        QCOMPARE(editor.Form->Modified, ok);
+        if (ok) {
+            // Outside the default shape the black fill, inside it the photo.
+            QCOMPARE(L_GetPixelColor(&work, 2, 2), RGBColor(0, 0, 0));
+            QCOMPARE(L_GetPixelColor(&work, 200, 150), L_GetPixelColor(&photo, 200, 150));
+            QVERIFY(kivo::test::SamePixels(editor.Form->UndoBitmap, photo));
+        } else {
+            QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        }
     }
 };
 

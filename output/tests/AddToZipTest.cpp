@@ -322,6 +322,23 @@ private slots:
         QVERIFY(shown);
         QVERIFY(editor.Fakes.Messages.Asked.empty());
     }
+
+    // Ctrl+A belongs to "압축하기" alone (the "대하여(A)" menu keeps its Alt+A mnemonic): a key
+    // press reaches the zip dialog, where an ambiguous shortcut would do nothing at all.
+    void ctrlAOpensTheZipDialog() {
+        kivo::test::EditorFixture editor;
+        editor.Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.Form.get()));
+        int bound = 0;
+        for (QAction* a : editor.Form->findChildren<QAction*>())
+            if (a->shortcuts().contains(QKeySequence("Ctrl+A"))) ++bound;
+        QCOMPARE(bound, 1);
+
+        auto ran = kivo::test::WhenModal<TAddToZipForm>([](TAddToZipForm* d) { d->btnCANCELClick(); });
+        QTest::keyClick(editor.Form.get(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(*ran);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
 };
 
 QTEST_MAIN(AddToZipTest)
