@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "BannerStrip.h"
+#include "StatusTextKo.h"
 #include "FrmMain.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
@@ -482,7 +483,7 @@ TLayer* TLayerForm::AddPictureLayer(const QString& path, bool keepOpaque) {
     TBitmap32 picture;
     const int status = LoadBitmap32(FileSystemPath(path), picture);
     if (status != SUCCESS) {
-        Current().Messages->Show(this, path + "\n" + QString::fromUtf8(L_StatusText(status)), MessageCaption,
+        Current().Messages->Show(this, path + "\n" + QString::fromUtf8(StatusTextKo(status)), MessageCaption,
                                  Icon::Error, Buttons::Ok);
         return nullptr;
     }

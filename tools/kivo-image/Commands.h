@@ -17,6 +17,8 @@ int RunFrame(const Args& args);
 int RunBorder(const Args& args);
 int RunExif(const Args& args);
 int RunOwn(const Args& args);
+int RunGradient(const Args& args);
+int RunLayers(const Args& args);
 
 // Prints "kivo-image: <subject>: <reason>" and returns 1.
 int Fail(const std::string& subject, const std::string& reason);

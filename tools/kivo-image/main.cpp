@@ -26,6 +26,8 @@ const Command CommandTable[] = {
     {"frame", RunFrame, "frame FRAME.kfrm IN OUT"},
     {"border", RunBorder, "border BORDER.png IN OUT"},
     {"exif", RunExif, "exif FILE"},
+    {"gradient", RunGradient, "gradient STYLE|all W H OUT [--begin RRGGBB] [--end RRGGBB] [--rotation R]"},
+    {"layers", RunLayers, "layers BASE OUT FILE@X,Y[:ALPHA][:FUNCTION] ...  (add subtract multiply min max pattern none)"},
 };
 
 int Usage(FILE* out) {
