@@ -594,6 +594,10 @@ void TLayerForm::GradientTimerTimer() {
 
 void TLayerForm::GradientStylesChange(int index) {
     GradientSettings.Style = std::clamp(index, 0, GradientStyleCount - 1);
+    if (GradientStyles->currentIndex() != GradientSettings.Style) {
+        const QSignalBlocker block(GradientStyles);
+        GradientStyles->setCurrentIndex(GradientSettings.Style);
+    }
     GradientSettings.Shift = 0;
     GradientSettings.Rotation = 0;
     GradientSettings.BeginColour = BeginColour.rgb() & 0xFFFFFF;

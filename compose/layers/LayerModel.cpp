@@ -331,12 +331,16 @@ TLayer* TLayerCollection::HitTest(double x, double y) const {
 }
 
 void TLayerCollection::Paint(TBitmap32& buffer, const TViewMapping& mapping, BitmapRect clip) {
+    PaintLayers(buffer, mapping, clip, true);
+}
+
+void TLayerCollection::PaintLayers(TBitmap32& buffer, const TViewMapping& mapping, BitmapRect clip, bool withBase) {
     const BitmapRect bounds{0, 0, buffer.Width, buffer.Height};
     clip = IsEmpty(clip) ? bounds : Intersect(clip, bounds);
     if (IsEmpty(clip)) return;
     const BitmapRect baseRect =
         RoundRect(Mapped({0, 0, double(Base.Width), double(Base.Height)}, mapping));
-    if (!Base.Empty()) {
+    if (withBase && !Base.Empty()) {
         const BitmapRect c = Intersect(baseRect, clip);
         if (!IsEmpty(c))
             StretchRows(buffer, Base, baseRect, c, [](const uint32_t* s, uint32_t* d, int n, size_t) {
@@ -379,18 +383,24 @@ void TLayerCollection::Paint(TBitmap32& buffer, const TViewMapping& mapping, Bit
 }
 
 TBitmap32 TLayerCollection::Flatten() {
-    TBitmap32 result;
-    result.SetSize(Base.Width, Base.Height, 0);
-    if (!result.Empty()) Paint(result, {});
+    // At scale 1 the base covers the whole result: start from a copy of it.
+    TBitmap32 result = Base;
+    if (!result.Empty()) PaintLayers(result, {}, {}, false);
     return result;
 }
 
 void PaintCheckerboard(TBitmap32& buffer, BitmapRect clip) {
     const BitmapRect bounds{0, 0, buffer.Width, buffer.Height};
     clip = IsEmpty(clip) ? bounds : Intersect(clip, bounds);
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-        uint32_t* row = buffer.Row(y);
-        for (int x = clip.Left; x < clip.Right; ++x)
-            row[x] = ((x / 8 + y / 8) % 2 == 0) ? CheckerGrey : CheckerWhite;
+    if (IsEmpty(clip)) return;
+    // The two kinds of row (grey square first or white first), copied into every row.
+    const int w = clip.Right - clip.Left;
+    std::vector<uint32_t> rows[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        rows[kind].resize(size_t(w));
+        for (int i = 0; i < w; ++i)
+            rows[kind][size_t(i)] = (((clip.Left + i) / 8 + kind) % 2 == 0) ? CheckerGrey : CheckerWhite;
     }
+    for (int y = clip.Top; y < clip.Bottom; ++y)
+        std::memcpy(buffer.Row(y) + clip.Left, rows[(y / 8) % 2].data(), size_t(w) * 4);
 }

@@ -127,6 +127,9 @@ public:
     void Paint(TBitmap32& buffer, const TViewMapping& mapping, BitmapRect clip = {});
     // The base and the visible layers at scale 1 over the base's area: the dialog's result.
     TBitmap32 Flatten();
+
+private:
+    void PaintLayers(TBitmap32& buffer, const TViewMapping& mapping, BitmapRect clip, bool withBase);
 };
 
 // Fills the clip (the whole buffer when empty) with the view's checkerboard.
