@@ -567,12 +567,10 @@ void TLayerForm::lblChangePixelClick(int tag) {
 void TLayerForm::btnOKClick() {
     try {
         SelectLayer(nullptr);
-        TBitmap32 flat = LayerView->Layers.Flatten();
-        LayerView->Layers.Clear();
+        LayerView->Layers.FlattenIntoBase();
         BitmapHandle result;
-        if (Bitmap32ToHandle(flat, result) == SUCCESS)
+        if (Bitmap32ToHandle(LayerView->Layers.Base, result) == SUCCESS)
             L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &result, FILE_BMP, 24, 2);
-        LayerView->Layers.Base = std::move(flat);
     } catch (...) {
     }
     accept();

@@ -101,16 +101,12 @@ void CombineRow(CombineFunction f, const uint32_t* s, uint32_t* d, int count) {
     }
 }
 
+// Branch-free so that GCC vectorises it: a fully transparent pixel (a = 0) gives B back and an
+// opaque one (a = 255) gives F with alpha 255 through the same arithmetic.
 void BlendRow(const uint32_t* s, uint32_t* d, int count, uint32_t master) {
     for (int i = 0; i < count; ++i) {
-        const uint32_t F = s[i];
-        const uint32_t a = Div255((F >> 24) * master);
-        if (a == 0) continue;
-        if (a == 255) {
-            d[i] = F | 0xFF000000u;
-            continue;
-        }
-        const uint32_t B = d[i], na = 255 - a;
+        const uint32_t F = s[i], B = d[i];
+        const uint32_t a = Div255((F >> 24) * master), na = 255 - a;
         const uint32_t r = Div255(((F >> 16) & 255) * a + ((B >> 16) & 255) * na);
         const uint32_t g = Div255(((F >> 8) & 255) * a + ((B >> 8) & 255) * na);
         const uint32_t b = Div255((F & 255) * a + (B & 255) * na);
@@ -387,6 +383,11 @@ TBitmap32 TLayerCollection::Flatten() {
     TBitmap32 result = Base;
     if (!result.Empty()) PaintLayers(result, {}, {}, false);
     return result;
+}
+
+void TLayerCollection::FlattenIntoBase() {
+    if (!Base.Empty()) PaintLayers(Base, {}, {}, false);
+    Layers.clear();
 }
 
 void PaintCheckerboard(TBitmap32& buffer, BitmapRect clip) {

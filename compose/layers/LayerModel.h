@@ -14,15 +14,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kivo/imaging/Bitmap.h"
+
+// Leaves the elements a resize adds uninitialised: a pixel buffer is written in full right after
+// it is sized, and zeroing hundreds of megabytes first costs as much as the work itself.
+template <class T>
+struct TNoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TNoInitAllocator<U>;
+    };
+    TNoInitAllocator() = default;
+    template <class U>
+    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A 32-bit ARGB picture, rows top-down without padding.
 struct TBitmap32 {
     int Width = 0;
     int Height = 0;
-    std::vector<uint32_t> Bits;
+    std::vector<uint32_t, TNoInitAllocator<uint32_t>> Bits;
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     void SetSize(int width, int height, uint32_t fill = 0);
@@ -127,6 +149,8 @@ public:
     void Paint(TBitmap32& buffer, const TViewMapping& mapping, BitmapRect clip = {});
     // The base and the visible layers at scale 1 over the base's area: the dialog's result.
     TBitmap32 Flatten();
+    // The same, drawn onto the base itself; the layers go (OK's flattening).
+    void FlattenIntoBase();
 
 private:
     void PaintLayers(TBitmap32& buffer, const TViewMapping& mapping, BitmapRect clip, bool withBase);

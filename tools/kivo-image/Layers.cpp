@@ -151,6 +151,7 @@ int RunLayers(const Args& args) {
         }
     }
     BitmapHandle out;
-    if ((status = Bitmap32ToHandle(view.Flatten(), out)) != SUCCESS) return Fail("layers", L_StatusText(status));
+    view.FlattenIntoBase();
+    if ((status = Bitmap32ToHandle(view.Base, out)) != SUCCESS) return Fail("layers", L_StatusText(status));
     return SaveByExtension(out, args[1]);
 }

@@ -108,6 +108,11 @@ TEST(LayerCollection, FlattensAtTheBaseSizeInStackingOrder) {
     EXPECT_EQ(view.Layers.size(), 2u);
     EXPECT_EQ(view.HitTest(5, 5), green);
     EXPECT_EQ(view.HitTest(1, 1), nullptr);
+    // OK's flattening onto the base gives the same picture and drops the layers.
+    out = view.Flatten();
+    view.FlattenIntoBase();
+    EXPECT_EQ(view.Base.Bits, out.Bits);
+    EXPECT_TRUE(view.Layers.empty());
 }
 
 // A layer whose location is twice its picture's size is stretched nearest-neighbour, and
