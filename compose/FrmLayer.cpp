@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -263,10 +264,15 @@ TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     // The view starts empty at scale 1 with a white base of the picture's size; the picture
     // goes out through the exchange file and comes back as the base.
     LayerView->Layers.Base.SetSize(work.Width, work.Height, 0xFFFFFFFF);
+    // Without the system folder there is nowhere for the picture to go (and a bare file name
+    // would land in whatever the current folder is); a picture that does not come back would
+    // leave a white base that OK would hand over as the result. Either way the dialog does not
+    // open, and the command ends without a change.
+    if (SystemFolderPath().isEmpty()) throw std::runtime_error("no system folder");
     ExchangeFile.Path = LayerTempPath();
     if (QFile::exists(ExchangeFile.Path)) QFile::remove(ExchangeFile.Path);
     L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &work, FILE_BMP, work.BitsPerPixel, 2);
-    LoadBasePicture(ExchangeFile.Path);
+    if (LoadBasePicture(ExchangeFile.Path) != SUCCESS) throw std::runtime_error("picture not read back");
     btnSelectFuncClick(1);
 }
 

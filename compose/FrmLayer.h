@@ -99,7 +99,8 @@ class TLayerForm : public QDialog {
 public:
     enum class CombineModes { Opacity, PixelCombine };
 
-    // work: the working picture, written to "LayerTemp.bmp" and loaded as the base.
+    // work: the working picture, written to "LayerTemp.bmp" and loaded as the base. Throws when
+    // it cannot make that round trip (no system folder, a picture that does not read back).
     TLayerForm(QWidget* owner, const BitmapHandle& work);
     ~TLayerForm() override;
 

@@ -3,6 +3,7 @@
 // file.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -201,6 +202,28 @@ private slots:
         const TViewMapping m = form.LayerView->Mapping();
         const TBitmap32& shown = form.LayerView->Buffer();
         QCOMPARE(shown.Pixel(int(m.OffsetX) + 1, int(m.OffsetY) + 1) & 0xFFFFFF, 0x505050u);
+    }
+
+    // Without a system folder the picture has nowhere to go: no dialog, no change, no file in the
+    // current folder.
+    void NoSystemFolderNoDialog() {
+        QTemporaryDir cwd;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(cwd.path());
+        QFile blocker(System.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("KIVO_SYSTEM_DIR", System.filePath("file/system").toUtf8());
+        EditorFixture editor;
+        editor.Load(TestPhoto(50, 40));
+        const BitmapHandle before = editor.Form->WorkBitmap;
+        const bool opened = Drive([&] { editor.Click("menu", "레이어 삽입"); },
+                                  [](QWidget* d) { qobject_cast<QDialog*>(d)->accept(); });
+        QDir::setCurrent(previous);
+        QVERIFY(!opened);
+        QVERIFY(SamePixels(editor.Form->WorkBitmap, before));
+        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(QDir(cwd.path()).entryList(QDir::Files).isEmpty());
     }
 
     void NoPictureSaysSo() {
