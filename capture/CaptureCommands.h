@@ -6,3 +6,6 @@
 class TMainForm;
 
 void RegisterCaptureCommands(TMainForm& form);
+
+// "PC 카메라": the camera dialog; on OK its still frame becomes the working picture.
+void actHightClassCamExecute(TMainForm& form);

@@ -1,0 +1,31 @@
+#pragma once
+
+// TCaptureObjectForm: the object capture's overlay. It covers the screen with the picture of it
+// taken when the capture began (an X server without a compositor cannot show the screen through a
+// window that paints nothing), shows a pointing hand and ends with OK at the release of any mouse
+// button, remembering where.
+
+#include <QDialog>
+#include <QImage>
+
+#include "ScreenGrabber.h"
+
+class TCaptureObjectForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TCaptureObjectForm(const ScreenShot& screen, QWidget* parent = nullptr);
+
+    // Where the button was released, in screen coordinates.
+    QPoint ClickPoint;
+
+    void FormMouseUp(const QPoint& globalPoint);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QImage Screen;
+};
