@@ -6,7 +6,7 @@
 
 #include "kivo/imaging/Bitmap.h"
 
-// Stretches a copy of border to picture's size by the L_SizeBitmap method sizeFlags and blends
+// Stretches border to picture's size by the L_SizeBitmap method sizeFlags and blends
 // it over picture through the border's alpha channel (a border without one covers the picture).
 // The dialog's preview uses SIZE_NORMAL, applying uses SIZE_BICUBIC.
 int BlendAlphaBorder(BitmapHandle* picture, const BitmapHandle& border, int sizeFlags);

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "kivo/imaging/Bitmap.h"
+#include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/Combine.h"
+#include "kivo/imaging/Geometry.h"
+#include "kivo/imaging/Region.h"
+#include "effects/EffectSupport.h"
 #include "support/PhotoFixture.h"
 
 namespace {
@@ -139,3 +143,124 @@ TEST(Combine, FeatherAlphaBlendMixesByTheMask) {
 }
 
 }  // namespace
+
+namespace {
+
+// A border-like picture: opaque round the edge, clear in the middle, soft in between, and a
+// speckle of in-between alpha over the edge, so the blend meets all three kinds of pixel.
+BitmapHandle BorderFixture(int width, int height, int bitsPerPixel) {
+    BitmapHandle b = kivo::test::MakePhotoFixtureAtDepth(width, height, 32, 7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int edge = std::min({x, y, width - 1 - x, height - 1 - y});
+            int a = edge < width / 8 ? 255 : edge < width / 4 ? 255 - 40 * (edge - width / 8) : 0;
+            if (edge < width / 4 && (x * 7 + y * 13) % 11 == 0) a = (x * 31 + y * 17) % 256;
+            b.Row(y)[4 * x + 3] = uint8_t(std::clamp(a, 0, 255));
+        }
+    if (bitsPerPixel != 32) {
+        BitmapHandle lower;
+        EXPECT_EQ(L_ColorResBitmap(&b, &lower, bitsPerPixel, CRF_BYTEORDERBGR), SUCCESS);
+        return lower;
+    }
+    return b;
+}
+
+// What stretching and blending meant before it was one step: a stretched copy, its alpha, the
+// masked blend.
+BitmapHandle StretchThenBlend(BitmapHandle picture, const BitmapHandle& border, int flags) {
+    BitmapHandle stretched = border, alpha;
+    EXPECT_EQ(L_SizeBitmap(&stretched, picture.Width, picture.Height, flags), SUCCESS);
+    EXPECT_EQ(L_GetBitmapAlpha(&stretched, &alpha), SUCCESS);
+    EXPECT_EQ(L_FeatherAlphaBlendBitmap(&picture, 0, 0, stretched.Width, stretched.Height,
+                                        &stretched, 0, 0, &alpha),
+              SUCCESS);
+    return picture;
+}
+
+int CountCalls(int, void* calls) {
+    ++*static_cast<int*>(calls);
+    return SUCCESS;
+}
+
+}  // namespace
+
+TEST(Combine, StretchAlphaBlendIsTheStretchedCopyBlendedThroughItsAlpha) {
+    struct Size {
+        int Width, Height;
+    };
+    // Enlarged (as a border over a photo), reduced, unchanged, one row.
+    const std::pair<Size, Size> sizes[] = {
+        {{37, 23}, {301, 203}}, {{120, 90}, {41, 30}}, {{40, 30}, {40, 30}}, {{16, 4}, {90, 1}}};
+    // Every size, depth and method; the in-place and the built-aside path (a progress callback)
+    // and the plain and hand-written resize loops take turns.
+    int turn = 0;
+    for (const auto& [borderSize, pictureSize] : sizes)
+        for (int borderDepth : {32, 24, 8}) {
+            const BitmapHandle border =
+                BorderFixture(borderSize.Width, borderSize.Height, borderDepth);
+            for (int pictureDepth : {24, 32, 8}) {
+                const BitmapHandle picture = kivo::test::MakePhotoFixtureAtDepth(
+                    pictureSize.Width, pictureSize.Height, pictureDepth, 3);
+                for (int flags : {SIZE_BICUBIC, SIZE_RESAMPLE, SIZE_NORMAL}) {
+                    const bool handSimd = turn % 2 == 0, callback = turn / 2 % 2 == 1;
+                    ++turn;
+                    SCOPED_TRACE(testing::Message()
+                                 << borderSize.Width << "x" << borderSize.Height << "@"
+                                 << borderDepth << " over " << pictureSize.Width << "x"
+                                 << pictureSize.Height << "@" << pictureDepth << " flags " << flags
+                                 << (handSimd ? "" : " plain")
+                                 << (callback ? " with progress" : ""));
+                    const BitmapHandle expected = StretchThenBlend(picture, border, flags);
+                    kivo::effects::AllowHandSimd(handSimd);
+                    int calls = 0;
+                    L_SetStatusCallBack(callback ? CountCalls : nullptr, &calls);
+                    BitmapHandle got = picture;
+                    const int status = L_StretchAlphaBlendBitmap(&got, &border, flags);
+                    L_SetStatusCallBack(nullptr);
+                    kivo::effects::AllowHandSimd(true);
+                    ASSERT_EQ(status, SUCCESS);
+                    ASSERT_EQ(got.BitsPerPixel, expected.BitsPerPixel);
+                    ASSERT_EQ(got.Width, pictureSize.Width);
+                    ASSERT_EQ(got.Height, pictureSize.Height);
+                    for (int y = 0; y < got.Height; ++y) {
+                        ASSERT_EQ(std::memcmp(got.Row(y), expected.Row(y),
+                                              size_t(got.BytesPerLine)),
+                                  0)
+                            << "row " << y;
+                    }
+                    if (callback) {
+                        EXPECT_GT(calls, 0);
+                    }
+                }
+            }
+        }
+}
+
+TEST(Combine, StretchAlphaBlendKeepsWhatLiesOutsideTheRegionAndRefusesBadArguments) {
+    BitmapHandle picture = kivo::test::MakePhotoFixture(60, 40, 5);
+    const BitmapRect inside{10, 5, 50, 30};
+    ASSERT_EQ(L_SetBitmapRgnEllipse(&picture, nullptr, &inside, L_RGN_SET), SUCCESS);
+    const BitmapHandle before = picture;
+    const BitmapHandle border = BorderFixture(40, 24, 32);
+    ASSERT_EQ(L_StretchAlphaBlendBitmap(&picture, &border, SIZE_BICUBIC), SUCCESS);
+    BitmapHandle whole = before;
+    whole.Region.reset();
+    ASSERT_EQ(L_StretchAlphaBlendBitmap(&whole, &border, SIZE_BICUBIC), SUCCESS);
+    ASSERT_TRUE(picture.Region);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool in = L_IsPtInBitmapRgn(&picture, y, x);
+            ASSERT_EQ(L_GetPixelColor(&picture, x, y), L_GetPixelColor(in ? &whole : &before, x, y))
+                << x << "," << y;
+        }
+    // The region's middle row: the border's opaque left edge changed it, its clear middle not.
+    EXPECT_TRUE(L_IsPtInBitmapRgn(&picture, 17, 11));
+    EXPECT_NE(L_GetPixelColor(&picture, 11, 17), L_GetPixelColor(&before, 11, 17));
+    EXPECT_EQ(L_GetPixelColor(&picture, 30, 20), L_GetPixelColor(&before, 30, 20));
+
+    BitmapHandle empty;
+    EXPECT_EQ(L_StretchAlphaBlendBitmap(&picture, &empty, SIZE_BICUBIC), ERROR_NO_BITMAP);
+    EXPECT_EQ(L_StretchAlphaBlendBitmap(&empty, &border, SIZE_BICUBIC), ERROR_NO_BITMAP);
+    EXPECT_EQ(L_StretchAlphaBlendBitmap(&picture, &border, 3), ERROR_INV_PARAMETER);
+    EXPECT_EQ(L_StretchAlphaBlendBitmap(&picture, &border, 5), ERROR_INV_PARAMETER);
+}

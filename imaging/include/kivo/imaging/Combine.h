@@ -31,3 +31,10 @@ int L_CombineBitmap(BitmapHandle* dst, int x, int y, int width, int height, cons
 // 255 taking src, 0 keeping dst, between them mixing (d + (s − d) · m/255). Clipped to all three.
 int L_FeatherAlphaBlendBitmap(BitmapHandle* dst, int x, int y, int width, int height,
                               const BitmapHandle* src, int sx, int sy, const BitmapHandle* mask);
+
+// Stretches src to dst's size by the L_SizeBitmap method flags and blends it over all of dst
+// through src's own alpha channel (a source without one covers dst), as L_SizeBitmap, then
+// L_GetBitmapAlpha and L_FeatherAlphaBlendBitmap would, to the byte. With SIZE_RESAMPLE or
+// SIZE_BICUBIC the stretched rows are blended as they are made, so no stretched copy of the
+// picture's size is kept.
+int L_StretchAlphaBlendBitmap(BitmapHandle* dst, const BitmapHandle* src, int flags);

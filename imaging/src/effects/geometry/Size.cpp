@@ -8,6 +8,7 @@
 #include "core/ParallelRows.h"
 #include "core/PixelRows.h"
 #include "effects/EffectSupport.h"
+#include "effects/geometry/Resample.h"
 #include "effects/geometry/SizeAvx2.h"
 #include "kivo/imaging/Geometry.h"
 
@@ -301,21 +302,23 @@ std::vector<int32_t> PairWeights(const DenseTaps& t) {
     return packed;
 }
 
+}  // namespace
+
 // Across, then down. Each band of new rows filters the old rows it reads across into a buffer
 // of its own and blends them down from there, so the intermediate rows stay in the cache and no
 // picture-sized buffer is ever faulted in; bands overlap by the few rows a tap window spans.
-int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
+int ResampleRows(const BitmapHandle& src, int width, int height, int method, Progress& progress,
+                 const ResampledRowTarget& target, const ResampledRowDone& done) {
     const int n = Channels(src);
-    const DenseTaps xt = Densify(BuildTaps(src.Width, out.Width, method), src.Width);
-    const Taps yt = BuildTaps(src.Height, out.Height, method);
-    const size_t across = size_t(out.Width) * size_t(n);
+    const DenseTaps xt = Densify(BuildTaps(src.Width, width, method), src.Width);
+    const Taps yt = BuildTaps(src.Height, height, method);
+    const size_t across = size_t(width) * size_t(n);
     const bool avx2 = UseAvx2() && FitsInt16(xt.Weight) && FitsInt16(yt.Weight);
     const std::vector<int32_t> pairs = avx2 ? PairWeights(xt) : std::vector<int32_t>();
     std::vector<int> starts(xt.First.size());
     for (size_t o = 0; o < starts.size(); ++o) starts[o] = xt.First[o] + xt.PadLeft;
-    Progress progress(out.Height);
 
-    return ForRows(out.Height, progress, 0, [&](int first, int end) {
+    return ForRows(height, progress, 0, [&](int first, int end) {
         int top = src.Height, bottom = 0;
         for (int y = first; y < end; ++y)
             for (int k = 0; k < yt.Count[size_t(y)]; ++k) {
@@ -337,17 +340,18 @@ int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
             uint8_t* t = &filtered[size_t(sy - top) * across];
             if (avx2)
                 FilterRowAvx2(pad.data(), starts.data(), pairs.data(), (xt.K + 1) / 2, n, t,
-                              out.Width);
+                              width);
             else if (n == 3)
-                FilterRowN<3>(pad.data(), xt, t, out.Width);
+                FilterRowN<3>(pad.data(), xt, t, width);
             else
-                FilterRowN<4>(pad.data(), xt, t, out.Width);
+                FilterRowN<4>(pad.data(), xt, t, width);
         }
 
         std::vector<const uint8_t*> rows;
         std::vector<int> weights;
         std::vector<int32_t> weightPairs;
         std::vector<int32_t> acc(avx2 ? 0 : across);
+        const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(done ? across : 0);
         for (int y = first; y < end; ++y) {
             rows.clear();
             weights.clear();
@@ -356,6 +360,7 @@ int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
                 rows.push_back(&filtered[size_t(yt.Index[size_t(off + k)] - top) * across]);
                 weights.push_back(yt.Weight[size_t(off + k)]);
             }
+            uint8_t* out = target ? target(y) : scratch.get();
             if (avx2) {
                 if (count % 2) {
                     rows.push_back(rows.back());
@@ -365,12 +370,21 @@ int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
                 for (size_t k = 0; k < weights.size(); k += 2)
                     weightPairs.push_back(PackWeightPair(weights[k], weights[k + 1]));
                 BlendRowsAvx2(rows.data(), weights.data(), weightPairs.data(), int(rows.size()),
-                              out.Row(y), across);
+                              out, across);
             } else {
-                BlendRows(rows.data(), weights.data(), count, out.Row(y), across, acc.data());
+                BlendRows(rows.data(), weights.data(), count, out, across, acc.data());
             }
+            if (done) done(y, out);
         }
     });
+}
+
+namespace {
+
+int SizeFiltered(const BitmapHandle& src, BitmapHandle& out, int method) {
+    Progress progress(out.Height);
+    return ResampleRows(src, out.Width, out.Height, method, progress,
+                        [&out](int y) { return out.Row(y); }, {});
 }
 
 }  // namespace
