@@ -1,6 +1,10 @@
 // Frames and borders on a 24-megapixel photo, in memory: composing a shipped frame around it and
 // placing the photo (the frame dialog's OK), and stretching a shipped border over it and blending
 // it through its alpha (the border dialog's OK). A copy of the picture is the yardstick.
+//
+// Run: bench/frame_bench [benchmark flags]    the benchmarks
+//      bench/frame_bench --write-ppm OUT      the 24-megapixel picture as PPM
+// bench/compare_frames runs it beside ImageMagick and prints the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +50,9 @@ void Frame(benchmark::State& state, const char* name) {
     }
     for (auto _ : state) {
         // FramePicture without the copy of the photo it would consume.
-        BitmapHandle colour;
-        frame.Compose(Photo().Width, Photo().Height, &colour, nullptr);
-        PlaceFramePhoto(&colour, &Photo(), frame.PhotoLeft(), frame.PhotoTop());
-        benchmark::DoNotOptimize(colour.Data());
+        BitmapHandle framed;
+        ComposeFramedPhoto(frame, Photo(), &framed);
+        benchmark::DoNotOptimize(framed.Data());
     }
 }
 
@@ -71,4 +74,11 @@ BENCHMARK_CAPTURE(Border, canvas, "TEXTURE/canvas.png")->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--write-ppm"))
+        return L_SaveBitmap(argv[2], &Photo(), FILE_PNM, 24) == SUCCESS ? 0 : 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/Geometry.h"
+#include "kivo/imaging/Parallel.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 // Copies rectangle s of src into rectangle d of dst, stretched by nearest pixel (the centre of
 // each destination pixel picks its source pixel), as a plain copy blit does. Only destination
 // pixels inside dst whose source pixel lies inside src are written; an empty or inverted
-// rectangle draws nothing. Both bitmaps have bytes pixels of the same layout.
-void PaintPiece(BitmapHandle& dst, const BitmapHandle& src, const Rect64& s, const Rect64& d,
-                int bytes) {
+// rectangle draws nothing. Both bitmaps have Bytes-byte pixels of the same layout.
+template <int Bytes>
+void PaintPiece(BitmapHandle& dst, const BitmapHandle& src, const Rect64& s, const Rect64& d) {
     const int64_t sw = s.Right - s.Left, sh = s.Bottom - s.Top;
     const int64_t dw = d.Right - d.Left, dh = d.Bottom - d.Top;
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -73,8 +74,8 @@ void PaintPiece(BitmapHandle& dst, const BitmapHandle& src, const Rect64& s, con
         for (int64_t y = y0; y < y1; ++y) {
             const int64_t sy = map(y, d.Top, dh, s.Top, sh);
             if (sy < 0 || sy >= src.Height) continue;
-            std::memcpy(dst.Row(int(y)) + cx0 * bytes, src.Row(int(sy)) + sx0 * bytes,
-                        size_t(cx1 - cx0) * size_t(bytes));
+            std::memcpy(dst.Row(int(y)) + cx0 * Bytes, src.Row(int(sy)) + sx0 * Bytes,
+                        size_t(cx1 - cx0) * Bytes);
         }
         return;
     }
@@ -83,14 +84,132 @@ void PaintPiece(BitmapHandle& dst, const BitmapHandle& src, const Rect64& s, con
         const int64_t sx = map(x, d.Left, dw, s.Left, sw);
         columns[size_t(x - x0)] = sx < 0 || sx >= src.Width ? -1 : int32_t(sx);
     }
+    // A piece stretched down repeats its source rows: where every column is inside src, a
+    // row from the same source row as the one above is a copy of it.
+    const bool wholeRows = std::find(columns.begin(), columns.end(), -1) == columns.end();
+    int64_t previous = -1;
     for (int64_t y = y0; y < y1; ++y) {
         const int64_t sy = map(y, d.Top, dh, s.Top, sh);
         if (sy < 0 || sy >= src.Height) continue;
+        uint8_t* out = dst.Row(int(y)) + x0 * Bytes;
+        if (wholeRows && sy == previous) {
+            std::memcpy(out, dst.Row(int(y - 1)) + x0 * Bytes, columns.size() * Bytes);
+            continue;
+        }
+        previous = sy;
         const uint8_t* in = src.Row(int(sy));
-        uint8_t* out = dst.Row(int(y)) + x0 * bytes;
-        for (size_t i = 0; i < columns.size(); ++i, out += bytes)
-            if (columns[i] >= 0) std::memcpy(out, in + size_t(columns[i]) * size_t(bytes), size_t(bytes));
+        for (size_t i = 0; i < columns.size(); ++i, out += Bytes)
+            if (columns[i] >= 0)
+                for (int b = 0; b < Bytes; ++b) out[b] = in[size_t(columns[i]) * Bytes + size_t(b)];
     }
+}
+
+// Black (all zero bytes) over all of h except the rectangle [x0, x1) × [y0, y1), which the
+// caller covers; the rows are shared out over the cores.
+void FillBlackOutside(BitmapHandle& h, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    const size_t bytes = size_t(h.BitsPerPixel / 8);
+    x0 = std::clamp<int64_t>(x0, 0, h.Width);
+    x1 = std::clamp<int64_t>(x1, x0, h.Width);
+    kivo::ParallelRows(h.Height, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* row = h.Row(y);
+            if (y < y0 || y >= y1 || x0 == x1) {
+                std::memset(row, 0, size_t(h.BytesPerLine));
+                continue;
+            }
+            std::memset(row, 0, size_t(x0) * bytes);
+            std::memset(row + size_t(x1) * bytes, 0, size_t(h.BytesPerLine) - size_t(x1) * bytes);
+        }
+    });
+}
+
+// The photo (24 bits) unscaled onto colourOut (24 bits) with its top-left pixel at (left, top),
+// cut off at colourOut's edges; the rows are shared out over the cores.
+void CopyPhotoRows(BitmapHandle& colourOut, const BitmapHandle& photo, int left, int top) {
+    const int64_t x0 = std::max<int64_t>(left, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(left) + photo.Width, colourOut.Width);
+    const int64_t y0 = std::max<int64_t>(top, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t(top) + photo.Height, colourOut.Height);
+    if (x0 >= x1 || y0 >= y1) return;
+    kivo::ParallelRows(int(y1 - y0), [&](int first, int end) {
+        for (int64_t y = y0 + first; y < y0 + end; ++y)
+            std::memcpy(colourOut.Row(int(y)) + x0 * 3, photo.Row(int(y - top)) + (x0 - left) * 3,
+                        size_t(x1 - x0) * 3);
+    });
+}
+
+// Compose, with the black fill left out of the rectangle [hx0, hx1) × [hy0, hy1) of the colour
+// picture (where the caller's photo goes).
+int ComposeFrame(const TKivoFrame& frame, int innerWidth, int innerHeight,
+                 BitmapHandle* colourOut, BitmapHandle* maskOut, const Rect64& hole) {
+    if (!colourOut) return ERROR_INV_PARAMETER;
+    const TKivoFrameHeader& f = frame.Header;
+    const TKivoImage& image = frame.Image;
+    const int64_t W = int64_t(innerWidth) + f.ExtraWidth, H = int64_t(innerHeight) + f.ExtraHeight;
+    if (W <= 0 || H <= 0 || W > INT32_MAX || H > INT32_MAX) return ERROR_INV_PARAMETER;
+    int status = L_CreateBitmap(colourOut, 1, int(W), int(H), 24);
+    if (status != SUCCESS) return status;
+    FillBlackOutside(*colourOut, hole.Left, hole.Top, hole.Right, hole.Bottom);
+    const bool withMask = maskOut && image.Mask.Allocated() && image.Mask.BitsPerPixel == 8;
+    if (maskOut) {
+        status = L_CreateBitmap(maskOut, 1, int(W), int(H), 8);
+        if (status != SUCCESS) {
+            L_FreeBitmap(colourOut);
+            return status;
+        }
+        if (withMask && !image.Mask.Palette.empty()) maskOut->Palette = L_DupPalette(image.Mask.Palette);
+        L_FillBitmap(maskOut, RGBColor(0, 0, 0));
+    }
+    if (!image.IsLoaded()) return SUCCESS;
+    const int64_t iw = image.Width(), ih = image.Height();
+
+    auto draw = [&](const Rect64& s, const Rect64& d) {
+        PaintPiece<3>(*colourOut, image.Bitmap, s, d);
+        if (withMask) PaintPiece<1>(*maskOut, image.Mask, s, d);
+    };
+    // One edge: its piece stretched between the corners, or repeated at its own size from the
+    // first corner until a copy reaches the second (signed test; at least one copy when the
+    // step is positive). Copies that would land wholly outside the picture are not drawn, which
+    // changes no pixel.
+    auto edge = [&](const Rect64& piece, bool across, int64_t first, int64_t last, int64_t step,
+                    int64_t near, int64_t far) {
+        // across: the edge runs along x between first and last, its other extent near..far.
+        auto at = [&](int64_t a, int64_t b) {
+            return across ? Rect64{a, near, b, far} : Rect64{near, a, far, b};
+        };
+        if (f.Stretch != 0) {
+            draw(piece, at(first, last));
+            return;
+        }
+        if (step <= 0) return;
+        const int64_t limit = across ? W : H;
+        // The last copy i has first + (i+1)·step >= last; copies before the first visible
+        // one (first + (i+1)·step <= 0) draw nothing.
+        const int64_t lastCopy = std::max<int64_t>(0, FloorDiv(last - first + step - 1, step) - 1);
+        const int64_t firstVisible = std::max<int64_t>(0, FloorDiv(-first, step));
+        for (int64_t i = std::min(firstVisible, lastCopy); i <= lastCopy; ++i) {
+            const int64_t a = first + i * step;
+            if (a >= limit) break;
+            draw(piece, at(a, a + step));
+        }
+    };
+    edge({f.TopLeftWidth, 0, int64_t(f.TopLeftWidth) + f.TopWidth, f.TopHeight}, true,
+         f.TopLeftWidth, W - f.TopRightWidth, f.TopWidth, 0, f.TopHeight);
+    edge({f.BottomLeftWidth, ih - f.BottomHeight, int64_t(f.BottomLeftWidth) + f.BottomWidth, ih},
+         true, f.BottomLeftWidth, W - f.BottomRightWidth, f.BottomWidth, H - f.BottomHeight, H);
+    edge({0, f.TopLeftHeight, f.LeftWidth, int64_t(f.TopLeftHeight) + f.LeftHeight}, false,
+         f.TopLeftHeight, H - f.BottomLeftHeight, f.LeftHeight, 0, f.LeftWidth);
+    edge({iw - f.RightWidth, f.TopRightHeight, iw, int64_t(f.TopRightHeight) + f.RightHeight},
+         false, f.TopRightHeight, H - f.BottomRightHeight, f.RightHeight, W - f.RightWidth, W);
+
+    draw({0, 0, f.TopLeftWidth, f.TopLeftHeight}, {0, 0, f.TopLeftWidth, f.TopLeftHeight});
+    draw({iw - f.TopRightWidth, 0, iw, f.TopRightHeight},
+         {W - f.TopRightWidth, 0, W, f.TopRightHeight});
+    draw({0, ih - f.BottomLeftHeight, f.BottomLeftWidth, ih},
+         {0, H - f.BottomLeftHeight, f.BottomLeftWidth, H});
+    draw({iw - f.BottomRightWidth, ih - f.BottomRightHeight, iw, ih},
+         {W - f.BottomRightWidth, H - f.BottomRightHeight, W, H});
+    return SUCCESS;
 }
 
 }  // namespace
@@ -153,73 +272,7 @@ int TKivoFrame::LoadFromStream(TFrameStream& stream) {
 
 int TKivoFrame::Compose(int innerWidth, int innerHeight, BitmapHandle* colourOut,
                         BitmapHandle* maskOut) const {
-    if (!colourOut) return ERROR_INV_PARAMETER;
-    const TKivoFrameHeader& f = Header;
-    const int64_t W = int64_t(innerWidth) + f.ExtraWidth, H = int64_t(innerHeight) + f.ExtraHeight;
-    if (W <= 0 || H <= 0 || W > INT32_MAX || H > INT32_MAX) return ERROR_INV_PARAMETER;
-    int status = L_CreateBitmap(colourOut, 1, int(W), int(H), 24);
-    if (status != SUCCESS) return status;
-    L_FillBitmap(colourOut, RGBColor(0, 0, 0));
-    const bool withMask = maskOut && Image.Mask.Allocated() && Image.Mask.BitsPerPixel == 8;
-    if (maskOut) {
-        status = L_CreateBitmap(maskOut, 1, int(W), int(H), 8);
-        if (status != SUCCESS) {
-            L_FreeBitmap(colourOut);
-            return status;
-        }
-        if (withMask && !Image.Mask.Palette.empty()) maskOut->Palette = L_DupPalette(Image.Mask.Palette);
-        L_FillBitmap(maskOut, RGBColor(0, 0, 0));
-    }
-    if (!Image.IsLoaded()) return SUCCESS;
-    const int64_t iw = Image.Width(), ih = Image.Height();
-
-    auto draw = [&](const Rect64& s, const Rect64& d) {
-        PaintPiece(*colourOut, Image.Bitmap, s, d, 3);
-        if (withMask) PaintPiece(*maskOut, Image.Mask, s, d, 1);
-    };
-    // One edge: its piece stretched between the corners, or repeated at its own size from the
-    // first corner until a copy reaches the second (signed test; at least one copy when the
-    // step is positive). Copies that would land wholly outside the picture are not drawn, which
-    // changes no pixel.
-    auto edge = [&](const Rect64& piece, bool across, int64_t first, int64_t last, int64_t step,
-                    int64_t near, int64_t far) {
-        // across: the edge runs along x between first and last, its other extent near..far.
-        auto at = [&](int64_t a, int64_t b) {
-            return across ? Rect64{a, near, b, far} : Rect64{near, a, far, b};
-        };
-        if (f.Stretch != 0) {
-            draw(piece, at(first, last));
-            return;
-        }
-        if (step <= 0) return;
-        const int64_t limit = across ? W : H;
-        // The last copy i has first + (i+1)·step >= last; copies before the first visible
-        // one (first + (i+1)·step <= 0) draw nothing.
-        const int64_t lastCopy = std::max<int64_t>(0, FloorDiv(last - first + step - 1, step) - 1);
-        const int64_t firstVisible = std::max<int64_t>(0, FloorDiv(-first, step));
-        for (int64_t i = std::min(firstVisible, lastCopy); i <= lastCopy; ++i) {
-            const int64_t a = first + i * step;
-            if (a >= limit) break;
-            draw(piece, at(a, a + step));
-        }
-    };
-    edge({f.TopLeftWidth, 0, int64_t(f.TopLeftWidth) + f.TopWidth, f.TopHeight}, true,
-         f.TopLeftWidth, W - f.TopRightWidth, f.TopWidth, 0, f.TopHeight);
-    edge({f.BottomLeftWidth, ih - f.BottomHeight, int64_t(f.BottomLeftWidth) + f.BottomWidth, ih},
-         true, f.BottomLeftWidth, W - f.BottomRightWidth, f.BottomWidth, H - f.BottomHeight, H);
-    edge({0, f.TopLeftHeight, f.LeftWidth, int64_t(f.TopLeftHeight) + f.LeftHeight}, false,
-         f.TopLeftHeight, H - f.BottomLeftHeight, f.LeftHeight, 0, f.LeftWidth);
-    edge({iw - f.RightWidth, f.TopRightHeight, iw, int64_t(f.TopRightHeight) + f.RightHeight},
-         false, f.TopRightHeight, H - f.BottomRightHeight, f.RightHeight, W - f.RightWidth, W);
-
-    draw({0, 0, f.TopLeftWidth, f.TopLeftHeight}, {0, 0, f.TopLeftWidth, f.TopLeftHeight});
-    draw({iw - f.TopRightWidth, 0, iw, f.TopRightHeight},
-         {W - f.TopRightWidth, 0, W, f.TopRightHeight});
-    draw({0, ih - f.BottomLeftHeight, f.BottomLeftWidth, ih},
-         {0, H - f.BottomLeftHeight, f.BottomLeftWidth, H});
-    draw({iw - f.BottomRightWidth, ih - f.BottomRightHeight, iw, ih},
-         {W - f.BottomRightWidth, H - f.BottomRightHeight, W, H});
-    return SUCCESS;
+    return ComposeFrame(*this, innerWidth, innerHeight, colourOut, maskOut, {0, 0, 0, 0});
 }
 
 std::string ReadFrameName(const std::string& path) {
@@ -251,14 +304,28 @@ int PlaceFramePhoto(BitmapHandle* colourOut, const BitmapHandle* photo, int left
         if (int status = L_ColorResBitmap(photo, &converted, 24, 0); status != SUCCESS) return status;
         photo = &converted;
     }
-    const int64_t x0 = std::max<int64_t>(left, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(left) + photo->Width, colourOut->Width);
-    const int64_t y0 = std::max<int64_t>(top, 0);
-    const int64_t y1 = std::min<int64_t>(int64_t(top) + photo->Height, colourOut->Height);
-    if (x0 >= x1 || y0 >= y1) return SUCCESS;
-    for (int64_t y = y0; y < y1; ++y)
-        std::memcpy(colourOut->Row(int(y)) + x0 * 3, photo->Row(int(y - top)) + (x0 - left) * 3,
-                    size_t(x1 - x0) * 3);
+    CopyPhotoRows(*colourOut, *photo, left, top);
+    return SUCCESS;
+}
+
+int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, BitmapHandle* framed) {
+    if (!framed || !photo.Allocated()) return ERROR_NO_BITMAP;
+    BitmapHandle converted;
+    const BitmapHandle* source = &photo;
+    if (photo.BitsPerPixel != 24) {
+        if (int status = L_ColorResBitmap(&photo, &converted, 24, 0); status != SUCCESS)
+            return status;
+        source = &converted;
+    }
+    // The frame is drawn black only around the photo's rectangle; the photo then covers it.
+    const int64_t left = frame.PhotoLeft(), top = frame.PhotoTop();
+    BitmapHandle colour;
+    if (int status = ComposeFrame(frame, photo.Width, photo.Height, &colour, nullptr,
+                                  {left, top, left + photo.Width, top + photo.Height});
+        status != SUCCESS)
+        return status;
+    CopyPhotoRows(colour, *source, frame.PhotoLeft(), frame.PhotoTop());
+    *framed = std::move(colour);
     return SUCCESS;
 }
 
@@ -266,10 +333,8 @@ int FramePicture(const TKivoFrame& frame, BitmapHandle* picture) {
     if (!picture || !picture->Allocated()) return ERROR_NO_BITMAP;
     BitmapHandle colour;
     // The callers never use the composed mask: it is not made.
-    int status = frame.Compose(picture->Width, picture->Height, &colour, nullptr);
-    if (status != SUCCESS) return status;
-    status = PlaceFramePhoto(&colour, picture, frame.PhotoLeft(), frame.PhotoTop());
-    if (status != SUCCESS) return status;
+    if (int status = ComposeFramedPhoto(frame, *picture, &colour); status != SUCCESS)
+        return status;
     colour.Metadata = picture->Metadata;  // still the same photo: its EXIF goes with it
     *picture = std::move(colour);
     return SUCCESS;

@@ -97,6 +97,10 @@ int CheckFrameFile(const std::string& path);
 // 24 bits is converted first.
 int PlaceFramePhoto(BitmapHandle* colourOut, const BitmapHandle* photo, int left, int top);
 
+// Compose around photo's size and PlaceFramePhoto in one go, into framed (24 bits; no mask): the
+// same pixels, with the black fill left out where the photo goes and the rows on all cores.
+int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, BitmapHandle* framed);
+
 // The whole of applying a frame: composes it around picture's size, places the picture and
 // makes picture the framed result (24 bits, larger by the frame's extra size).
 int FramePicture(const TKivoFrame& frame, BitmapHandle* picture);

@@ -197,6 +197,65 @@ TEST(KivoFrameCompose, StretchDrawsOnePieceOverTheWholeGap) {
     EXPECT_EQ(L_GetPixelColor(&colour, 30, 15), Black);      // below the 10-high edge
 }
 
+// Every pixel differs from its neighbours, so a piece drawn from the wrong row or column shows.
+BitmapHandle NoisyPicture(int width, int height, int bitsPerPixel) {
+    BitmapHandle b;
+    L_CreateBitmap(&b, 1, width, height, bitsPerPixel);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * bitsPerPixel / 8; ++x)
+            b.Row(y)[x] = uint8_t((x * 73 + y * 151 + (x * y) % 7) % 251 + 1);
+    if (bitsPerPixel == 8) {
+        b.Palette.resize(256);
+        for (int i = 0; i < 256; ++i)
+            b.Palette[size_t(i)] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    }
+    return b;
+}
+
+bool SameBytes(const BitmapHandle& a, const BitmapHandle& b) {
+    if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel) return false;
+    for (int y = 0; y < a.Height; ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), size_t(a.Width) * size_t(a.BitsPerPixel / 8)) != 0)
+            return false;
+    return true;
+}
+
+// Stretched edges, colour and mask alike, are their pieces resized by nearest pixel.
+TEST(KivoFrameCompose, StretchedEdgesAreTheirPiecesResizedByNearestPixel) {
+    TKivoFrameHeader h = TestHeader();
+    h.Stretch = 1;
+    TempDir dir;
+    const BitmapHandle mask = NoisyPicture(60, 60, 8);
+    const TKivoFrame frame = LoadFrame(dir, h, NoisyPicture(60, 60, 24), &mask);
+    ASSERT_EQ(frame.Image.Mask.BitsPerPixel, 8);
+    BitmapHandle colour, composedMask;
+    ASSERT_EQ(frame.Compose(333, 517, &colour, &composedMask), SUCCESS);
+    const int W = 373, H = 557;
+    struct Edge {
+        const char* Name;
+        BitmapRect Piece, Drawn;  // left, top, right, bottom
+    } edges[] = {
+        {"top", {20, 0, 40, 10}, {20, 0, W - 20, 10}},
+        {"bottom", {20, 50, 40, 60}, {20, H - 10, W - 20, H}},
+        {"left", {0, 20, 10, 40}, {0, 20, 10, H - 20}},
+        {"right", {50, 20, 60, 40}, {W - 10, 20, W, H - 20}},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.Name);
+        const int w = e.Drawn.Right - e.Drawn.Left, hh = e.Drawn.Bottom - e.Drawn.Top;
+        for (auto [source, composed] : {std::pair{&frame.Image.Bitmap, &colour},
+                                        std::pair{&frame.Image.Mask, &composedMask}}) {
+            BitmapHandle expected, drawn;
+            ASSERT_EQ(L_CopyBitmapRect(&expected, source, e.Piece.Left, e.Piece.Top,
+                                       e.Piece.Right - e.Piece.Left, e.Piece.Bottom - e.Piece.Top),
+                      SUCCESS);
+            ASSERT_EQ(L_SizeBitmap(&expected, w, hh, SIZE_NORMAL), SUCCESS);
+            ASSERT_EQ(L_CopyBitmapRect(&drawn, composed, e.Drawn.Left, e.Drawn.Top, w, hh), SUCCESS);
+            EXPECT_TRUE(SameBytes(drawn, expected));
+        }
+    }
+}
+
 TEST(KivoFrameCompose, ZeroStepDrawsNoEdgeInTileMode) {
     TKivoFrameHeader h = TestHeader();
     h.TopWidth = 0;
@@ -403,6 +462,42 @@ TEST(KivoFramePlacement, PhotoGoesWhereTheHeaderSays) {
         if (lastX < framed.Width - 1) {
             EXPECT_EQ(L_GetPixelColor(&framed, framed.Width - 1, framed.Height - 1), CornerBR);
         }
+    }
+}
+
+// The framed photo made in one go (no black under the photo, rows on all cores) is the frame
+// composed and the photo placed on it, byte for byte, wherever the photo goes.
+TEST(KivoFramePlacement, FramedPhotoInOneGoIsComposeThenPlace) {
+    struct Case {
+        const char* Name;
+        int PhotoLeft, PhotoTop, ExtraWidth, ExtraHeight, Stretch, TopWidth, Bits;
+    };
+    const Case cases[] = {
+        {"tiled, photo inside", 20, 20, 40, 40, 0, 20, 24},
+        {"stretched, photo inside", 20, 20, 40, 40, 1, 20, 24},
+        {"photo over the top-left corner", 0, 0, 40, 60, 0, 20, 24},
+        {"photo partly above and left", -7, -3, 40, 40, 1, 20, 24},
+        {"photo partly below and right", 60, 50, 40, 40, 0, 20, 24},
+        {"photo wholly outside", 900, 900, 40, 40, 0, 20, 24},
+        {"smaller than the photo", 10, 10, -20, -10, 0, 20, 24},
+        {"top piece reaching past the frame picture", 20, 20, 40, 40, 1, 55, 24},
+        {"palette photo", 20, 20, 40, 40, 0, 20, 8},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKivoFrameHeader h = TestHeader();
+        h.PhotoLeft = c.PhotoLeft, h.PhotoTop = c.PhotoTop;
+        h.ExtraWidth = c.ExtraWidth, h.ExtraHeight = c.ExtraHeight;
+        h.Stretch = c.Stretch, h.TopWidth = c.TopWidth;
+        const TKivoFrame frame = LoadFrame(dir, h, NoisyPicture(60, 60, 24), nullptr);
+        const BitmapHandle photo = NoisyPicture(97, 61, c.Bits);
+        BitmapHandle expected, mask;
+        ASSERT_EQ(frame.Compose(photo.Width, photo.Height, &expected, &mask), SUCCESS);
+        ASSERT_EQ(PlaceFramePhoto(&expected, &photo, c.PhotoLeft, c.PhotoTop), SUCCESS);
+        BitmapHandle framed;
+        ASSERT_EQ(ComposeFramedPhoto(frame, photo, &framed), SUCCESS);
+        EXPECT_TRUE(SameBytes(framed, expected));
     }
 }
 
