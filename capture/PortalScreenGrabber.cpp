@@ -45,7 +45,8 @@ public slots:
 
 class PortalScreenGrabber final : public ScreenGrabber {
 public:
-    explicit PortalScreenGrabber(int timeoutMs) : TimeoutMs(timeoutMs) {}
+    PortalScreenGrabber(int timeoutMs, const QString& busAddress)
+        : TimeoutMs(timeoutMs), BusAddress(busAddress) {}
 
     ScreenShot GrabScreen() override { return Request(false, TimeoutMs); }
     bool FindsWindows() const override { return false; }
@@ -55,12 +56,18 @@ public:
 
 private:
     int TimeoutMs;
+    QString BusAddress;
     int Serial = 0;
+
+    QDBusConnection Bus() const {
+        if (BusAddress.isEmpty()) return QDBusConnection::sessionBus();
+        return QDBusConnection::connectToBus(BusAddress, "kivo-portal-" + BusAddress);
+    }
 
     ScreenShot Request(bool interactive, int timeoutMs) {
         ScreenShot shot;
         shot.Error = NoScreenshotPortalMessage;
-        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnection bus = Bus();
         if (!bus.isConnected()) return shot;
 
         // The request object's path is known before the call, so its answer cannot be missed.
@@ -122,8 +129,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScreenGrabber> MakePortalScreenGrabber(int timeoutMs) {
-    return std::make_unique<PortalScreenGrabber>(timeoutMs);
+std::unique_ptr<ScreenGrabber> MakePortalScreenGrabber(int timeoutMs, const QString& busAddress) {
+    return std::make_unique<PortalScreenGrabber>(timeoutMs, busAddress);
 }
 
 #include "PortalScreenGrabber.moc"
@@ -143,6 +150,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ScreenGrabber> MakePortalScreenGrabber(int) { return std::make_unique<NoPortalGrabber>(); }
+std::unique_ptr<ScreenGrabber> MakePortalScreenGrabber(int, const QString&) {
+    return std::make_unique<NoPortalGrabber>();
+}
 
 #endif

@@ -57,8 +57,10 @@ bool WaylandSession();
 
 // The grabbers of the two kinds of desktop.
 std::unique_ptr<ScreenGrabber> MakeX11ScreenGrabber();
-// timeoutMs bounds the wait for the portal's answer to a non-interactive request.
-std::unique_ptr<ScreenGrabber> MakePortalScreenGrabber(int timeoutMs = 10000);
+// timeoutMs bounds the wait for the portal's answer to a non-interactive request; busAddress
+// names a bus other than the session's (tests).
+std::unique_ptr<ScreenGrabber> MakePortalScreenGrabber(int timeoutMs = 10000,
+                                                       const QString& busAddress = {});
 
 // The messages of a failed capture.
 extern const QString ScreenCaptureFailedMessage;
