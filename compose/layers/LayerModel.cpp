@@ -219,9 +219,16 @@ int Bitmap32FromHandle(const BitmapHandle& h, TBitmap32& out) {
                 uint32_t* d = picture.Row(y);
                 if (has32) {
                     std::memcpy(d, s, size_t(picture.Width) * 4);
-                } else {
-                    for (int x = 0; x < picture.Width; ++x, s += 3)
-                        d[x] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+                } else if (picture.Width > 0) {
+                    // Four bytes at a time (B, G, R and the next pixel's blue, which the alpha
+                    // replaces); the row's last pixel byte by byte, so nothing past it is read.
+                    const int last = picture.Width - 1;
+                    for (int x = 0; x < last; ++x, s += 3) {
+                        uint32_t v;
+                        std::memcpy(&v, s, 4);
+                        d[x] = v | 0xFF000000u;
+                    }
+                    d[last] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
                 }
             }
         });
@@ -244,11 +251,13 @@ int Bitmap32ToHandle(const TBitmap32& picture, BitmapHandle& out, int bitsPerPix
             if (bitsPerPixel == 32) {
                 std::memcpy(d, s, size_t(picture.Width) * 4);
             } else {
-                for (int x = 0; x < picture.Width; ++x, d += 3) {
-                    d[0] = uint8_t(s[x]);
-                    d[1] = uint8_t(s[x] >> 8);
-                    d[2] = uint8_t(s[x] >> 16);
-                }
+                // Four bytes at a time, each write's fourth byte overwritten by the next pixel;
+                // the last pixel byte by byte, so nothing past the row's pixels is written.
+                const int last = picture.Width - 1;
+                for (int x = 0; x < last; ++x, d += 3) std::memcpy(d, &s[x], 4);
+                d[0] = uint8_t(s[last]);
+                d[1] = uint8_t(s[last] >> 8);
+                d[2] = uint8_t(s[last] >> 16);
             }
         }
     });
