@@ -90,6 +90,8 @@ void CaptureDesktop(TMainForm& form) {
 
 void HideForCapture(TMainForm& form) {
     form.hide();
+    QApplication::processEvents();
+    SyncWithDisplay();
     LetScreenSettle(CaptureSettleMs);
 }
 

@@ -18,6 +18,11 @@ namespace {
 
 ScreenGrabber* Installed = nullptr;
 
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 // The primary screen as Qt reads it; on X11 that is the root window's pixels.
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
@@ -50,8 +55,7 @@ public:
         if (!it.rem) return std::nullopt;
         const xcb_window_t root = it.data->root;
         // Windows closed just before (the object overlay) must be gone at the server first.
-        xcb_flush(c);
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        SyncWithDisplay();
 
         xcb_window_t window = root;
         for (int depth = 0; depth < 64; ++depth) {
@@ -85,10 +89,7 @@ public:
     ScreenShot PickWindow() override { return {{}, {}, ScreenCaptureFailedMessage}; }
 
 private:
-    static xcb_connection_t* Connection() {
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        return x11 ? x11->connection() : nullptr;
-    }
+    static xcb_connection_t* Connection() { return X11Connection(); }
 };
 
 // Platforms other than X11 and Wayland (offscreen, say): what Qt can read of the screen.
@@ -110,6 +111,13 @@ std::unique_ptr<ScreenGrabber> MakeDesktopGrabber() {
 }
 
 }  // namespace
+
+void SyncWithDisplay() {
+    if (xcb_connection_t* c = X11Connection()) {
+        xcb_flush(c);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+}
 
 bool WaylandSession() {
     return qEnvironmentVariable("XDG_SESSION_TYPE").compare("wayland", Qt::CaseInsensitive) == 0 ||

@@ -51,6 +51,10 @@ private:
     ScreenGrabber* Previous;
 };
 
+// Waits until the X server has carried out every request sent so far (a window hidden is
+// unmapped, the windows it uncovered have their expose events queued); nothing elsewhere.
+void SyncWithDisplay();
+
 // The desktop's session: Wayland when $XDG_SESSION_TYPE says so or $WAYLAND_DISPLAY is set (an X
 // program running there through XWayland only sees black where native windows are).
 bool WaylandSession();
