@@ -111,7 +111,10 @@ TAlphaBorderForm::TAlphaBorderForm(QWidget* parent, const BitmapHandle& work) : 
         view->setObjectName(QString("BorderView%1").arg(p + 1));
         view->setStyleSheet("QScrollArea { background: white; }");
         auto* content = new QWidget;
-        content->setStyleSheet("background: white;");
+        // White behind the page only: the thumbnails stay transparent, so a border's clear
+        // parts show the light grey of the shape framing it (white snow on white vanished).
+        content->setObjectName(QString("BorderContent%1").arg(p + 1));
+        content->setStyleSheet(QString("#BorderContent%1 { background: white; }").arg(p + 1));
         content->resize(232, 120);
         view->setWidget(content);
         BorderViews[size_t(p)] = view;

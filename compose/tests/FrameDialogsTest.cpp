@@ -255,6 +255,10 @@ private slots:
         QCOMPARE(star->toolTip(), QString("star"));
         QCOMPARE(star->parentWidget(), form.BorderViews[3]->widget());
         QCOMPARE(star->pos(), QPoint(10, 10));
+        // Round the wide, flat thumbnail the image is clear: the grey shape behind it shows.
+        const QImage page = form.BorderViews[3]->widget()->grab().toImage();
+        QCOMPARE(page.pixelColor(star->x() + 50, star->y() + 10), QColor(0xDF, 0xDF, 0xDF));
+        QCOMPARE(page.pixelColor(5, 5), QColor(Qt::white));
         // Page 1 holds odd, root and thumb_kept: two columns.
         QCOMPARE(form.Thumbnails[1]->parentWidget(), form.BorderViews[0]->widget());
         QCOMPARE(form.Thumbnails[2]->pos(), QPoint(120, 10));
