@@ -174,12 +174,12 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     const QSize size = MixForegroundSize(copy.Width, copy.Height, &Reduced);
     if (Reduced) L_SizeBitmap(&copy, size.width(), size.height(), SIZE_BICUBIC);
     ForegroundBitmap = L_ConvertToDDB(nullptr, &copy).convertToFormat(QImage::Format_RGB32);
-    ResetShapes();
-    BuildResult();
     // The preview keeps the picture's proportions inside its panel.
     TRect preview{0, 0, ForegroundBitmap.width(), ForegroundBitmap.height()};
     FitRect(preview, 158, 131 - 20);
     ImageFeathering->setFixedSize(std::max(1, RectWidth(preview)), std::max(1, RectHeight(preview)));
+    ResetShapes();
+    BuildResult();
 }
 
 TMixForm::~TMixForm() { ReleaseCursorClip(); }
@@ -223,7 +223,7 @@ void TMixForm::BuildBackground() {
 void TMixForm::BuildMask() {
     lblApplyCaption->setText(BusyText);
     if (!BackgroundReady) BuildBackground();
-    MaskBitmap = BuildMixMask(Shapes, ForegroundBitmap.size(), FeatherSteps);
+    MaskBitmap = BuildMixMask(Shapes, ForegroundBitmap.size(), FeatherSteps, &MaskCache);
     lblApplyCaption->clear();
     MaskReady = true;
 }
@@ -233,7 +233,12 @@ void TMixForm::BuildResult() {
     if (!BackgroundReady) BuildBackground();
     if (!MaskReady) BuildMask();
     ResultBitmap = BuildMixResult(ForegroundBitmap, BackgroundBitmap, MaskBitmap);
-    ImageFeathering->setPixmap(QPixmap::fromImage(ResultBitmap));
+    // The preview at its own size, scaled smoothly once here rather than at every paint.
+    const QSize shown = ImageFeathering->size();
+    ImageFeathering->setPixmap(QPixmap::fromImage(
+        shown.width() > 1 && shown.height() > 1 && shown != ResultBitmap.size()
+            ? ResultBitmap.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            : ResultBitmap));
     lblApplyCaption->clear();
 }
 

@@ -70,6 +70,8 @@ public:
 
     QImage ForegroundBitmap, BackgroundBitmap, MaskBitmap, ResultBitmap;
     bool BackgroundReady = false, MaskReady = false;
+    // The single shapes' masks: after a move only the blend and the preview are made anew.
+    TMixMaskCache MaskCache;
     QImage TileBitmap;
     TVectorGraphicsList Shapes;
     std::unique_ptr<TBoundingRectangle> PendingShape;

@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "VectorGraphicsListLibrary.h"
 
@@ -46,10 +48,39 @@ enum class MixFillMode { Colour = 0, Tile = 1 };
 // An empty tile cannot be repeated; the background is then the fill colour.
 QImage BuildMixBackground(QSize size, MixFillMode mode, QColor fillColour, const QImage& tile);
 
+// The masks of single shapes, by kind, corner offsets, pen width and step count, each drawn
+// once: a shape that was only moved inside the picture is not drawn again. Holds the shapes of
+// the last mask built.
+class TMixMaskCache {
+public:
+    struct Key {
+        int Kind;
+        TPoint Extent;  // BottomRight − TopLeft, signs kept
+        int32_t PenWidth;
+        int Steps;
+        // The part of the picture the mask covers, from the shape's TopLeft: the same wherever
+        // the shape lies wholly inside the picture.
+        int32_t Left, Top, Width, Height;
+        bool operator<(const Key& o) const {
+            return std::tie(Kind, Extent.X, Extent.Y, PenWidth, Steps, Left, Top, Width, Height) <
+                   std::tie(o.Kind, o.Extent.X, o.Extent.Y, o.PenWidth, o.Steps, o.Left, o.Top, o.Width, o.Height);
+        }
+    };
+    struct Entry {
+        QImage Mask;    // the shape's steps on black
+        TPoint Offset;  // of the mask's top-left pixel from the shape's TopLeft
+    };
+    std::map<Key, Entry> Entries;
+    int Drawn = 0;  // masks drawn so far (the others came from the cache)
+};
+
 // The mask of size: black, then for s = 1 … N every shape grown by N − s pen widths filled with
 // grey MulDiv(255, s, N), so each shape is white with rings darkening outward; lighter rings are
-// drawn later, so where shapes overlap the lighter value stays.
-QImage BuildMixMask(const TVectorGraphicsList& shapes, QSize size, int featherSteps);
+// drawn later, so where shapes overlap the lighter value stays. As the last value painted on a
+// pixel is the lightest, the mask is the lightest of the shapes' own masks at every pixel; with a
+// cache, those of shapes seen before (also elsewhere) are taken from it.
+QImage BuildMixMask(const TVectorGraphicsList& shapes, QSize size, int featherSteps,
+                    TMixMaskCache* cache = nullptr);
 
 // Per channel (a × foreground + (255 − a) × background) div 255, a the mask's red byte. The three
 // pictures must have the same size.

@@ -5,10 +5,12 @@
 // four corner handles and a hit test.
 
 #include <cstdint>
+#include <vector>
 
 #include "uFunctions.h"
 
 class QPainter;
+class QRect;
 
 // Half the side of a corner handle square.
 constexpr int32_t HandleHalfSize = 4;
@@ -29,6 +31,10 @@ public:
 
     // Inside (TopLeft, BottomRight), left and top in, right and bottom out.
     bool ContainsPoint(int32_t x, int32_t y) const;
+    // Rectangles of pixels that Draw with this grow and a brush certainly paints with the brush
+    // (inside the shape, short of its outline), for painters that skip what a later, inner
+    // drawing covers anyway. Empty when nothing is certain.
+    virtual std::vector<QRect> Interior(int32_t grow) const;
 
     int32_t Unused = 0;
     uint32_t PenColor = 0;  // 0x00BBGGRR
@@ -61,6 +67,7 @@ class TRectangleNode : public TBoundingRectangle {
 public:
     using TBoundingRectangle::TBoundingRectangle;
     void Draw(QPainter& canvas, int32_t grow) const override;
+    std::vector<QRect> Interior(int32_t grow) const override;
 };
 
 // Corner ellipse 50 × 50.
@@ -68,12 +75,14 @@ class TRoundRectangleNode : public TBoundingRectangle {
 public:
     using TBoundingRectangle::TBoundingRectangle;
     void Draw(QPainter& canvas, int32_t grow) const override;
+    std::vector<QRect> Interior(int32_t grow) const override;
 };
 
 class TEllipseNode : public TBoundingRectangle {
 public:
     using TBoundingRectangle::TBoundingRectangle;
     void Draw(QPainter& canvas, int32_t grow) const override;
+    std::vector<QRect> Interior(int32_t grow) const override;
 };
 
 // The Qt pen style of a platform pen style number.

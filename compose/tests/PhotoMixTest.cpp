@@ -33,6 +33,20 @@ QRect Covered(const QImage& image) {
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
+// Every step of every shape filled whole, darkest first: what the mask must equal.
+QImage EveryStepPainted(const TVectorGraphicsList& shapes, QSize size, int steps) {
+    QImage mask(size, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    QPainter p(&mask);
+    for (int s = 1; s <= steps; ++s) {
+        const int g = MulDivRound(255, s, steps);
+        p.setPen(QPen(QColor(g, g, g), 1));
+        p.setBrush(QColor(g, g, g));
+        shapes.DrawAllGrown(p, steps - s);
+    }
+    return mask;
+}
+
 QImage Photo(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
@@ -229,6 +243,81 @@ private slots:
             for (int x = 0; x < size.width(); ++x)
                 QCOMPARE(qRed(mask.pixel(x, y)), std::max(qRed(maskA.pixel(x, y)), qRed(maskE.pixel(x, y))));
         QCOMPARE(qRed(mask.pixel(60, 50)), 255);  // inside both
+    }
+
+    // The mask paints each step's ring only, skipping what the next step covers: it must come
+    // out pixel for pixel as if every step were painted whole, for every kind and size of shape,
+    // overlapping, unnormalised, wider pens and shapes reaching past the picture.
+    void MaskEqualsEveryStepPaintedWhole_data() {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("penWidth");
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("30 steps") << 30 << 1 << false;
+        QTest::newRow("1 step") << 1 << 1 << false;
+        QTest::newRow("7 steps, pen 3") << 7 << 3 << false;
+        QTest::newRow("128 steps, swapped corners") << 128 << 1 << true;
+    }
+    void MaskEqualsEveryStepPaintedWhole() {
+        QFETCH(int, steps);
+        QFETCH(int, penWidth);
+        QFETCH(bool, swapped);
+        const QSize size(420, 330);
+        TVectorGraphicsList shapes;
+        auto add = [&](int kind, TPoint a, TPoint b) {
+            if (swapped) std::swap(a, b);
+            if (kind == 0) shapes.Add(std::make_unique<TRectangleNode>(0x00FF00, 2, penWidth, a, b));
+            if (kind == 1) shapes.Add(std::make_unique<TRoundRectangleNode>(0x00FF00, 2, penWidth, a, b));
+            if (kind == 2) shapes.Add(std::make_unique<TEllipseNode>(0x00FF00, 2, penWidth, a, b));
+        };
+        add(1, {40, 40}, {380, 290});    // the default kind, large
+        add(2, {150, 20}, {400, 200});   // an ellipse over it
+        add(2, {200, 250}, {215, 320});  // a thin ellipse
+        add(1, {10, 200}, {40, 215});    // a rounded rectangle smaller than its corners
+        add(0, {300, 280}, {460, 360});  // a rectangle past the edges
+        add(2, {-50, -30}, {90, 60});    // an ellipse past the corner
+        auto differing = [&](const QImage& mask) {
+            const QImage expected = EveryStepPainted(shapes, size, steps);
+            int count = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) count += mask.pixel(x, y) != expected.pixel(x, y);
+            return count;
+        };
+        QCOMPARE(differing(BuildMixMask(shapes, size, steps)), 0);
+
+        // With the single shapes' masks kept, after moves and a resize.
+        TMixMaskCache cache;
+        QCOMPARE(differing(BuildMixMask(shapes, size, steps, &cache)), 0);
+        shapes.Items(1)->MoveBy({-37, 23});
+        shapes.Items(5)->MoveBy({11, 100});
+        QCOMPARE(differing(BuildMixMask(shapes, size, steps, &cache)), 0);
+        shapes.Items(0)->BottomRight.X += 5;
+        QCOMPARE(differing(BuildMixMask(shapes, size, steps, &cache)), 0);
+    }
+
+    // A shape moved within the picture is not drawn again; resized, or reaching the picture's
+    // edge (where the outlines are cut), it is.
+    void MovedShapeIsNotDrawnAgain() {
+        const QSize size(400, 300);
+        TVectorGraphicsList shapes;
+        shapes.Add(std::make_unique<TEllipseNode>(0x00FF00, 2, 1, TPoint{150, 100}, TPoint{250, 180}));
+        shapes.Add(std::make_unique<TRoundRectangleNode>(0x00FF00, 2, 1, TPoint{60, 60}, TPoint{340, 240}));
+        TMixMaskCache cache;
+        const QImage first = BuildMixMask(shapes, size, 20, &cache);
+        QCOMPARE(cache.Drawn, 2);
+        shapes.Items(0)->MoveBy({30, -20});
+        QCOMPARE(BuildMixMask(shapes, size, 20, &cache), EveryStepPainted(shapes, size, 20));
+        QCOMPARE(cache.Drawn, 2);
+        shapes.Items(0)->MoveBy({-30, 20});
+        QCOMPARE(BuildMixMask(shapes, size, 20, &cache), first);
+        QCOMPARE(cache.Drawn, 2);
+        shapes.Items(0)->BottomRight.Y += 4;
+        QCOMPARE(BuildMixMask(shapes, size, 20, &cache), EveryStepPainted(shapes, size, 20));
+        QCOMPARE(cache.Drawn, 3);
+        shapes.Items(0)->MoveBy({150, 0});  // past the right edge
+        QCOMPARE(BuildMixMask(shapes, size, 20, &cache), EveryStepPainted(shapes, size, 20));
+        QCOMPARE(cache.Drawn, 4);
+        QCOMPARE(BuildMixMask(shapes, size, 21, &cache), EveryStepPainted(shapes, size, 21));
+        QCOMPARE(cache.Drawn, 6);  // another band width draws both again
     }
 
     void NoShapeGivesThePlainBackground() {
