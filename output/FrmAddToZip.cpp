@@ -151,6 +151,7 @@ bool TAddToZipForm::eventFilter(QObject* watched, QEvent* event) {
 void TAddToZipForm::AddRow(const QString& path) {
     auto* row = new QTreeWidgetItem(ZipListView);
     row->setText(0, QFileInfo(path).fileName());
+    row->setToolTip(0, path);  // a long name is cut in its column; the tip shows it whole
     row->setText(1, FormatFileSize(GetFileSizeBytes(path)));
     ZipFileList << path;
 }

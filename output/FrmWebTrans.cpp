@@ -43,23 +43,24 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
     setFixedSize(403, 344);
 
     MakeLabel(this, "lblFTPInfo", "☞ FTP 정보 입력 ", {12, 8, 200, 18}, "font-weight:bold;");
-    const int labelX = 24, editX = 104, exampleX = 246;
+    // Edits wide enough for a whole host name, their examples beside them within the dialog.
+    const int labelX = 16, editX = 92, exampleX = 268;
     const char* names[4][3] = {{"lblHost", "edtHost", "lblexhost"},
                                {"lblUserID", "edtUserID", "lblexUserid"},
                                {"lblPassword", "edtUserPassword", "lblexPassword"},
                                {"lblFolder", "edtFolder", "lblexFolder"}};
     const QString captions[4] = {"Host : ", "User ID : ", "Password : ", "Folder : "};
-    const QString examples[4] = {"ex) ftp.myhomepage.com", "ex) administrator   ", "ex) 12345",
+    const QString examples[4] = {"ex) ftp.mysite.com", "ex) administrator   ", "ex) 12345",
                                  "ex) temp"};
     QLineEdit** edits[4] = {&edtHost, &edtUserID, &edtUserPassword, &edtFolder};
     for (int i = 0; i < 4; ++i) {
         const int y = 34 + i * 28;
-        MakeLabel(this, names[i][0], captions[i], {labelX, y, 78, 22});
-        *edits[i] = MakeEdit(this, names[i][1], {editX, y, 136, 22});
-        MakeLabel(this, names[i][2], examples[i], {exampleX, y, 154, 22},
+        MakeLabel(this, names[i][0], captions[i], {labelX, y, 74, 22});
+        *edits[i] = MakeEdit(this, names[i][1], {editX, y, 170, 22});
+        MakeLabel(this, names[i][2], examples[i], {exampleX, y, 132, 22},
                   i == 0 ? "color:teal;" : QString());
     }
-    MakeLabel(this, "lblHintCaption", "대상 폴더가 없을때는 공백.....   ", {104, 146, 260, 18},
+    MakeLabel(this, "lblHintCaption", "대상 폴더가 없을때는 공백.....   ", {92, 146, 280, 18},
               "color:navy;");
 
     MakeLabel(this, "lblTransInfo", "☞ 전송 합니다.   ", {12, 176, 200, 18}, "font-weight:bold;");
