@@ -216,7 +216,12 @@ void TMixForm::RedrawForeground(bool drawingNew, const TVectorGraphicsNode* drag
 }
 
 void TMixForm::BuildBackground() {
-    BackgroundBitmap = BuildMixBackground(ForegroundBitmap.size(), FillMode, FillColour, TileBitmap);
+    // A shape edit marks the background not ready too; it is only made again when what it is
+    // made of changed.
+    const BackgroundInputs inputs{ForegroundBitmap.size(), FillMode, FillColour.rgb(), TileBitmap.cacheKey()};
+    if (BackgroundBitmap.isNull() || !(inputs == BackgroundMadeOf))
+        BackgroundBitmap = BuildMixBackground(ForegroundBitmap.size(), FillMode, FillColour, TileBitmap);
+    BackgroundMadeOf = inputs;
     BackgroundReady = true;
 }
 

@@ -93,6 +93,15 @@ public:
     QPushButton* ToolButtons[4] = {};
 
 private:
+    struct BackgroundInputs {
+        QSize Size;
+        MixFillMode Mode = MixFillMode::Colour;
+        QRgb Colour = 0;
+        qint64 Tile = 0;
+        bool operator==(const BackgroundInputs&) const = default;
+    };
+    BackgroundInputs BackgroundMadeOf;
+
     void ResetShapes();
     // Draws the shapes, and unless a new shape is being drawn the handles of the selected ones;
     // extra paints the outline being dragged on top.

@@ -187,9 +187,14 @@ QImage BuildMixResult(const QImage& foreground, const QImage& background, const 
         const auto* a = reinterpret_cast<const uint32_t*>(m.constScanLine(y));
         auto* r = reinterpret_cast<uint32_t*>(result.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            // 0xAARRGGBB: the mask's red byte weighs the photo. v div 255 for v ≤ 255 × 255 is
-            // (v + 1 + (v >> 8)) >> 8.
+            // 0xAARRGGBB: the mask's red byte weighs the photo. Inside the shapes and far from
+            // them the mask is white or black: the photo or the background as they are.
             const uint32_t alpha = (a[x] >> 16) & 0xFF, rest = 255 - alpha;
+            if (alpha == 255 || alpha == 0) {
+                r[x] = (alpha != 0 ? f[x] : b[x]) | 0xFF000000u;
+                continue;
+            }
+            // v div 255 for v ≤ 255 × 255 is (v + 1 + (v >> 8)) >> 8.
             uint32_t out = 0xFF000000u;
             for (int shift = 0; shift <= 16; shift += 8) {
                 const uint32_t v = alpha * ((f[x] >> shift) & 0xFF) + rest * ((b[x] >> shift) & 0xFF);
