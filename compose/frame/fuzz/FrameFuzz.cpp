@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the frame reader as a frame file, then composes the frame around a
-// small photo and places it, so that every header value reaches the composition.
+// small photo and places it, so that every header value reaches the composition; the framed
+// photo made in one go must be the same bytes.
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "KivoFrame.h"
 
@@ -27,5 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (frame.Compose(photo.Width, photo.Height, &colour, &mask) != SUCCESS) return 0;
     if (!colour.Allocated() || !mask.Allocated()) std::abort();
     PlaceFramePhoto(&colour, &photo, frame.PhotoLeft(), frame.PhotoTop());
+    BitmapHandle framed;
+    if (ComposeFramedPhoto(frame, photo, &framed) != SUCCESS) std::abort();
+    if (framed.Width != colour.Width || framed.Height != colour.Height) std::abort();
+    for (int y = 0; y < colour.Height; ++y)
+        if (std::memcmp(framed.Row(y), colour.Row(y), size_t(colour.Width) * 3) != 0) std::abort();
     return 0;
 }
