@@ -164,7 +164,7 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     buttons->addWidget(cancel);
     side->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(scroll);
+    layout->addWidget(scroll, 0, Qt::AlignTop);
     layout->addLayout(side);
     ShowActiveTool(1);
 
