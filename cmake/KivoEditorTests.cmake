@@ -2,7 +2,8 @@
 #
 # Adds every *Test.cpp of the calling folder as a Qt Test program on the real main window,
 # linked against all editor modules: offscreen, or, for *XvfbTest.cpp, on the real X server the CI
-# script starts (label "xvfb", one such test at a time, as they share the screen and the focus). The window tests share their fixture
+# script starts (label "xvfb", one such test at a time, as they share the screen and the focus). The X tests
+# name their platform, as the test script sets the offscreen one for everything else. The window tests share their fixture
 # (shell/tests/support/EditorFixture.h). TEST_DIR passes the folder to the tests as KIVO_TEST_DIR,
 # for tests that start local servers from scripts kept beside them. The names of the tests made
 # are returned in KIVO_EDITOR_TEST_NAMES for folder-specific properties.
@@ -23,7 +24,8 @@ function(kivo_add_editor_tests)
         endif()
         add_test(NAME ${test_name} COMMAND ${test_name})
         if(test_name MATCHES "Xvfb")
-            set_tests_properties(${test_name} PROPERTIES LABELS "xvfb" RESOURCE_LOCK kivo_x_server)
+            set_tests_properties(${test_name} PROPERTIES LABELS "xvfb" RESOURCE_LOCK kivo_x_server
+                ENVIRONMENT "QT_QPA_PLATFORM=xcb")
         else()
             set_tests_properties(${test_name} PROPERTIES
                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
