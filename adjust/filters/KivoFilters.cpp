@@ -11,26 +11,77 @@
 #include "kivo/imaging/Combine.h"
 #include "kivo/imaging/Geometry.h"
 #include "kivo/imaging/Noise.h"
+#include "kivo/imaging/Parallel.h"
 
 namespace {
 
 bool Is24(const BitmapHandle& b) { return b.Allocated() && b.BitsPerPixel == 24; }
 
-// Rewrites every pixel from its grey: blue, green and red each from a 253-entry table.
+// SepiaGrey without a division. With m = ceil(2^26 / 1000) = 67109, (sum + 500) · m is
+// Q · 2^26 + Q · 136 + t · m where sum + 500 = 1000 Q + t: the excess Q · 136 stays below 34409
+// for every sum a pixel gives, so the top bits are Q = floor((sum + 500) / 1000), the rounding
+// up of halves, and the low 26 bits are below 65536 exactly when t = 0 (a tie, which goes to the
+// even neighbour: one down when Q is odd). The weights carry m, and red the + 500 too.
+struct TGreyWeights {
+    static constexpr uint64_t M = 67109;
+    uint64_t R[256], G[256], B[256];
+    TGreyWeights() {
+        for (uint64_t v = 0; v < 256; ++v) {
+            R[v] = (289 * v + 500) * M;
+            G[v] = 586 * v * M;
+            B[v] = 114 * v * M;
+        }
+    }
+    int Grey(int red, int green, int blue) const {
+        const uint64_t v = R[red] + G[green] + B[blue];
+        const uint32_t q = uint32_t(v >> 26);
+        const uint32_t tie = ((v >> 16) & 1023) == 0;
+        return int(q - (tie & q));
+    }
+};
+
+// Rewrites every pixel from its grey: blue, green and red from one table of the 253 greys,
+// packed as B | G << 8 | R << 16. Four pixels are read and written as three 32-bit words, so no
+// read waits on the write before it; the last pixels of a row are done one by one. The rows are
+// split over the cores.
 template <class Tone>
 BitmapHandle GreyTone(BitmapHandle picture, Tone tone) {
     if (!Is24(picture)) return picture;
-    uint8_t blue[256], green[256], red[256];
-    for (int g = 0; g < 256; ++g) tone(g, &blue[g], &green[g], &red[g]);
-    for (int y = 0; y < picture.Height; ++y) {
-        uint8_t* p = picture.Row(y);
-        for (int x = 0; x < picture.Width; ++x, p += 3) {
-            const int g = SepiaGrey(p[2], p[1], p[0]);
-            p[0] = blue[g];
-            p[1] = green[g];
-            p[2] = red[g];
-        }
+    static const TGreyWeights weights;
+    uint32_t packed[256];
+    for (int g = 0; g < 256; ++g) {
+        uint8_t b, gr, r;
+        tone(g, &b, &gr, &r);
+        packed[g] = uint32_t(b) | uint32_t(gr) << 8 | uint32_t(r) << 16;
     }
+    const auto out = [&](uint32_t b, uint32_t g, uint32_t r) {
+        return packed[weights.Grey(int(r & 255), int(g & 255), int(b & 255))];
+    };
+    const int width = picture.Width;
+    kivo::ParallelRows(picture.Height, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* p = picture.Row(y);
+            int x = 0;
+            for (; x + 4 <= width; x += 4, p += 12) {
+                uint32_t w[3];
+                std::memcpy(w, p, 12);
+                const uint32_t o0 = out(w[0], w[0] >> 8, w[0] >> 16);
+                const uint32_t o1 = out(w[0] >> 24, w[1], w[1] >> 8);
+                const uint32_t o2 = out(w[1] >> 16, w[1] >> 24, w[2]);
+                const uint32_t o3 = out(w[2] >> 8, w[2] >> 16, w[2] >> 24);
+                w[0] = o0 | o1 << 24;
+                w[1] = o1 >> 8 | o2 << 16;
+                w[2] = o2 >> 16 | o3 << 8;
+                std::memcpy(p, w, 12);
+            }
+            for (; x < width; ++x, p += 3) {
+                const uint32_t t = out(p[0], p[1], p[2]);
+                p[0] = uint8_t(t);
+                p[1] = uint8_t(t >> 8);
+                p[2] = uint8_t(t >> 16);
+            }
+        }
+    }, 64);
     return picture;
 }
 
