@@ -1,5 +1,8 @@
 #include "FrmRegion.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -185,7 +188,7 @@ void TRegionForm::RegionPaintBoxMouseDown(int x, int y) {
         if (L_IsPtInBitmapRgn(&RegionPicture, y, x)) {
             // The latest ellipse is taken to another place: its correction goes with it, so the
             // picture goes back to before it (the earlier strokes' corrections stay).
-            if (StrokeBase.Allocated()) L_CopyBitmap(&RegionPicture, &StrokeBase);
+            RestoreStrokePatch(RegionPicture);
             const TRect& r = RegionRect;
             const int w = RegionPicture.Width, h = RegionPicture.Height;
             if (r.Left <= 0 && r.Top <= 0) StepX = 1, StepY = 1;
@@ -240,17 +243,45 @@ void TRegionForm::RegionPaintBoxMouseUp() {
     Dragging = false;
     StepX = StepY = 0;
     try {
-        L_CopyBitmap(&StrokeBase, &RegionPicture);
+        SaveStrokePatch();
         L_RemoveRedeyeBitmap(&RegionPicture, EyeColour, RedEyeValue->value(), 100);
     } catch (...) {
     }
     RegionPaintBox->update();
 }
 
+void TRegionForm::SaveStrokePatch() {
+    if (StrokePatch.Allocated()) L_FreeBitmap(&StrokePatch);
+    StrokePatchRect = TRect{};
+    if (!RegionPicture.Region) return;
+    const BitmapRect& b = RegionPicture.Region->Bounds;
+    const TRect r{std::max(0, b.Left), std::max(0, b.Top), std::min(RegionPicture.Width, b.Right),
+                  std::min(RegionPicture.Height, b.Bottom)};
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    if (L_CopyBitmapRect(&StrokePatch, &RegionPicture, r.Left, r.Top, r.Right - r.Left,
+                         r.Bottom - r.Top) == SUCCESS)
+        StrokePatchRect = r;
+}
+
+void TRegionForm::RestoreStrokePatch(BitmapHandle& picture) const {
+    if (!StrokePatch.Allocated() || !picture.Allocated()) return;
+    const TRect& r = StrokePatchRect;
+    const size_t pixel = size_t(picture.BitsPerPixel / 8);
+    const size_t bytes = size_t(r.Right - r.Left) * pixel;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::memcpy(picture.Row(y) + size_t(r.Left) * pixel, StrokePatch.Row(y - r.Top), bytes);
+}
+
+BitmapHandle TRegionForm::PictureBeforeLatestStroke() const {
+    BitmapHandle before = RegionPicture;
+    RestoreStrokePatch(before);
+    return before;
+}
+
 void TRegionForm::ReapplyLatestStroke() {
     try {
-        if (StrokeBase.Allocated()) {
-            L_CopyBitmap(&RegionPicture, &StrokeBase);
+        if (StrokePatch.Allocated()) {
+            RestoreStrokePatch(RegionPicture);
             L_RemoveRedeyeBitmap(&RegionPicture, EyeColour, RedEyeValue->value(), 100);
         }
     } catch (...) {
@@ -317,7 +348,7 @@ void TRegionForm::btnCANCELClick() { reject(); }
 
 void TRegionForm::done(int result) {
     RegionTimer->stop();
-    if (StrokeBase.Allocated()) L_FreeBitmap(&StrokeBase);
+    if (StrokePatch.Allocated()) L_FreeBitmap(&StrokePatch);
     QDialog::done(result);
 }
 

@@ -50,9 +50,14 @@ public:
 
     // The picture shown, carrying the elliptic region and the corrections.
     BitmapHandle RegionPicture;
-    // The picture (with its region) as it was before the latest stroke's removal; empty until
-    // the first stroke ends.
-    BitmapHandle StrokeBase;
+    // The pixels under the latest stroke's region (its bounds, clipped to the picture) as they
+    // were before its removal, and where they lie; empty until the first stroke ends. The removal
+    // changes nothing outside those bounds, so a re-apply starts from them alone instead of a
+    // copy of the whole picture.
+    BitmapHandle StrokePatch;
+    TRect StrokePatchRect;
+    // RegionPicture (with its region) as it was before the latest stroke's removal.
+    BitmapHandle PictureBeforeLatestStroke() const;
     ColorRef EyeColour = RGBColor(255, 255, 255);
     int FramePhase = 0;
     bool Dragging = false;
@@ -99,7 +104,11 @@ protected:
 private:
     TMainForm& Main;
     void UpdateRegionRect();
-    // The latest stroke again from StrokeBase, with the current strength and colour.
+    // StrokePatch := RegionPicture's pixels under its region's bounds.
+    void SaveStrokePatch();
+    // Puts StrokePatch back into picture.
+    void RestoreStrokePatch(BitmapHandle& picture) const;
+    // The latest stroke again from StrokePatch, with the current strength and colour.
     void ReapplyLatestStroke();
 };
 

@@ -131,20 +131,23 @@ void RainPreviewFrame(benchmark::State& state) {
     Pixels(state, preview);
 }
 
-// The red-eye dialog's re-apply on the strength slider's release: the full picture back from
-// before the stroke, then the removal inside a 40 x 40 ellipse.
+// The red-eye dialog's re-apply on the strength slider's release: the pixels under a 40 x 40
+// ellipse's bounds put back from before the stroke, then the removal inside the ellipse (the
+// removal visits only the region's bounds).
 void RedEyeReapply(benchmark::State& state) {
-    BitmapHandle base = Picture();
+    BitmapHandle shown = Picture();
     RgnXForm identity;
     const BitmapRect eye{3000, 2000, 3040, 2040};
-    L_SetBitmapRgnEllipse(&base, &identity, &eye, L_RGN_SET);
-    BitmapHandle shown = base;
+    L_SetBitmapRgnEllipse(&shown, &identity, &eye, L_RGN_SET);
+    BitmapHandle patch;
+    L_CopyBitmapRect(&patch, &shown, eye.Left, eye.Top, 40, 40);
     for (auto _ : state) {
-        L_CopyBitmap(&shown, &base);
+        for (int y = 0; y < 40; ++y)
+            std::memcpy(shown.Row(eye.Top + y) + size_t(eye.Left) * 3, patch.Row(y), 40 * 3);
         L_RemoveRedeyeBitmap(&shown, RGBColor(255, 255, 255), 145, 100);
         benchmark::DoNotOptimize(shown.Data());
     }
-    Pixels(state, base);
+    Pixels(state, shown);
 }
 
 }  // namespace
@@ -161,4 +164,4 @@ BENCHMARK(ComicBox)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SoftFocusPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CombinePreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RainPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RedEyeReapply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RedEyeReapply)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -179,7 +179,7 @@ private slots:
             Stroke(d, StrokeRect(Eyes[0]));
             afterFirst = d.ResultPicture();
             Stroke(d, StrokeRect(Eyes[1]));
-            base = d.StrokeBase;
+            base = d.PictureBeforeLatestStroke();
             // Moving the slider without releasing it changes nothing.
             d.RedEyeValue->setValue(255);
             QCOMPARE(d.edtRedEyeValue->text(), QString("255"));

@@ -18,6 +18,7 @@
 #include "kivo/imaging/Colour.h"
 #include "kivo/imaging/Edge.h"
 #include "kivo/imaging/Geometry.h"
+#include "kivo/imaging/Region.h"
 #include "support/PhotoFixture.h"
 
 namespace {
@@ -82,6 +83,41 @@ TEST(EffectPaths, PointOperationsInPlaceMatchTheResultBuiltAside) {
             EXPECT_FALSE(SamePixels(inPlace, original));
         }
     }
+}
+
+// With a region, the in-place path changes only the runs of pixels inside the mask, within its
+// bounds clipped to the picture; built aside, the whole picture is changed and the outside
+// copied back. Both must agree, for an ellipse inside the picture and one hanging over a corner.
+TEST(EffectPaths, PointOperationsInARegionMatchTheResultBuiltAside) {
+    std::vector<PointCase> cases(std::begin(PointCases), std::end(PointCases));
+    cases.push_back({"red-eye 230", [](BitmapHandle* h) {
+                         return L_RemoveRedeyeBitmap(h, RGBColor(40, 90, 160), 230, 100);
+                     }});
+    const BitmapRect ellipses[] = {{9, 20, 50, 121}, {-30, 100, 40, 190}};
+    for (int bpp : {24, 32})
+        for (const BitmapRect& e : ellipses) {
+            BitmapHandle original = kivo::test::MakePhotoFixtureAtDepth(67, 150, bpp, 3);
+            // Red columns through both ellipses, for the red-eye removal to find.
+            for (int y = 0; y < original.Height; ++y)
+                for (int x : {5, 30}) L_PutPixelColor(&original, x, y, RGBColor(220, 40, 50));
+            RgnXForm identity;
+            ASSERT_EQ(L_SetBitmapRgnEllipse(&original, &identity, &e, L_RGN_SET), SUCCESS);
+            for (const PointCase& c : cases) {
+                SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(bpp) + " bits, ellipse at " +
+                             std::to_string(e.Left));
+                BitmapHandle inPlace = original;
+                ASSERT_EQ(c.Apply(&inPlace), SUCCESS);
+                BitmapHandle aside = original;
+                {
+                    CallbackScope scope(Continue);
+                    ASSERT_EQ(c.Apply(&aside), SUCCESS);
+                    EXPECT_GT(Calls, 0);
+                }
+                EXPECT_TRUE(SamePixels(inPlace, aside));
+                EXPECT_FALSE(SamePixels(inPlace, original));
+                EXPECT_TRUE(L_BitmapHasRgn(&inPlace));
+            }
+        }
 }
 
 TEST(EffectPaths, AnAbortedPointOperationLeavesThePictureAsItWas) {

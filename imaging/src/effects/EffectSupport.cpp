@@ -155,6 +155,14 @@ bool CanWorkInPlace(const BitmapHandle& h) {
     return !h.Region && h.BitsPerPixel >= 24 && L_GetStatusCallBack() == nullptr;
 }
 
+bool CanWorkInRegion(const BitmapHandle& h) {
+    if (!h.Region || h.BitsPerPixel < 24 || L_GetStatusCallBack() != nullptr) return false;
+    const BitmapRect& b = h.Region->Bounds;
+    // A mask that does not cover its bounds is left to the general path.
+    return b.Right >= b.Left && b.Bottom >= b.Top &&
+           h.Region->Mask.size() >= size_t(b.Right - b.Left) * size_t(b.Bottom - b.Top);
+}
+
 namespace {
 
 #if defined(__x86_64__)

@@ -5,6 +5,7 @@
 // An effect checks its arguments, then hands its kernel to RunFilter or one of the point-op
 // wrappers, which do the rest once for all.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,10 @@ int RunFilter(BitmapHandle* h, const Kernel& kernel);
 // result aside: no region to keep, a true-colour bitmap, and no status callback, so nothing can
 // abort halfway (a point operation has nothing else that can fail once it has started).
 bool CanWorkInPlace(const BitmapHandle& h);
+// True when a point operation may change only the pixels inside h's region where they are: a
+// true-colour bitmap with a region and no status callback. The result is the one of building it
+// aside and copying back the pixels outside the region.
+bool CanWorkInRegion(const BitmapHandle& h);
 
 // True when the hand-written AVX-512 VBMI (or AVX2) loops may run: the machine has the
 // instructions and the hand-written loops have not been switched off with AllowHandSimd(false)
@@ -103,6 +108,34 @@ int ApplyColourRows(BitmapHandle* h, RowFn row) {
         const int n = Channels(*h);
         ParallelRows(h->Height, [&](int first, int end) {
             for (int y = first; y < end; ++y) row(h->Row(y), h->Width, n);
+        });
+        return SUCCESS;
+    }
+    if (CanWorkInRegion(*h)) {
+        // Only the region's pixels change: each run of set mask bytes inside the bounds (clipped
+        // to the picture), where it is. A small region on a big picture costs its own size.
+        const int n = Channels(*h);
+        const BitmapRegion& region = *h->Region;
+        const BitmapRect& b = region.Bounds;
+        const int maskWidth = b.Right - b.Left;
+        const int left = std::max(0, b.Left), right = std::min(h->Width, b.Right);
+        const int top = std::max(0, b.Top), bottom = std::min(h->Height, b.Bottom);
+        if (left >= right || top >= bottom) return SUCCESS;
+        ParallelRows(bottom - top, [&](int first, int end) {
+            for (int y = top + first; y < top + end; ++y) {
+                const uint8_t* mask = region.Mask.data() + size_t(y - b.Top) * size_t(maskWidth);
+                uint8_t* pixels = h->Row(y);
+                for (int x = left; x < right;) {
+                    if (!mask[x - b.Left]) {
+                        ++x;
+                        continue;
+                    }
+                    int runEnd = x + 1;
+                    while (runEnd < right && mask[runEnd - b.Left]) ++runEnd;
+                    row(pixels + size_t(x) * size_t(n), runEnd - x, n);
+                    x = runEnd;
+                }
+            }
         });
         return SUCCESS;
     }
