@@ -58,13 +58,14 @@ int MakeFittedCopy(const BitmapHandle& picture, BitmapHandle* copy, int maxWidth
 }
 
 TCompressResult EncodeCompressed(const BitmapHandle& full, const BitmapHandle& previewSource,
-                                 int factor) {
+                                 int factor, const std::atomic<bool>* cancel) {
     TCompressResult r;
     r.Factor = factor;
-    r.Status = L_SaveBitmapMemory(&r.File, &full, FILE_JPEG, full.BitsPerPixel, factor);
+    r.Status = L_SaveBitmapMemory(&r.File, &full, FILE_JPEG, full.BitsPerPixel, factor, 0, cancel);
+    if (r.Status == ERROR_USER_ABORT) return r;
     std::vector<uint8_t> preview;
-    r.PreviewStatus =
-        L_SaveBitmapMemory(&preview, &previewSource, FILE_JPEG, previewSource.BitsPerPixel, factor);
+    r.PreviewStatus = L_SaveBitmapMemory(&preview, &previewSource, FILE_JPEG,
+                                         previewSource.BitsPerPixel, factor, 0, cancel);
     if (r.PreviewStatus == SUCCESS)
         r.PreviewStatus = L_LoadBitmapMemory(preview.data(), preview.size(), &r.Preview, 0, 1);
     return r;

@@ -4,6 +4,7 @@
 // shows exactly what OK does: the library calls of each adjustment mode, the JPEG round trip of
 // the compress mode, the channel offsets of the RGB dialog and the small rules around them.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,9 @@ int ApplyAdjustments(const BitmapHandle& source, BitmapHandle* target, int mode,
 int MakeFittedCopy(const BitmapHandle& picture, BitmapHandle* copy, int maxWidth, int maxHeight);
 
 // The compress mode's work at one quality factor: the full picture encoded as JPEG (its size is
-// the file's size) and the preview after a JPEG round trip at the same factor.
+// the file's size) and the preview after a JPEG round trip at the same factor. The encoder
+// reads the picture's B, G, R rows as they are and writes into memory. When *cancel turns true
+// the encode stops within a few rows and Status is ERROR_USER_ABORT.
 struct TCompressResult {
     int Factor = 0;
     uint64_t Sequence = 0;  // order of the request, to tell a stale result
@@ -50,7 +53,7 @@ struct TCompressResult {
     BitmapHandle Preview;
 };
 TCompressResult EncodeCompressed(const BitmapHandle& full, const BitmapHandle& previewSource,
-                                 int factor);
+                                 int factor, const std::atomic<bool>* cancel = nullptr);
 
 // The file name the compressed picture is saved to: the chosen name, with ".jpg" appended unless
 // its extension in upper case is ".JPG".

@@ -40,8 +40,10 @@ constexpr SliderSetup BrightnessRows[3] = {
     {"명도", -1000, 1000, 0}, {"대조", -1000, 1000, 0}, {"감마", 1, 500, 100}};
 constexpr SliderSetup HueRows[2] = {{"색조", -1000, 1000, 0}, {"채도", -1000, 1000, 0}};
 
-// Two background encoders: while one is busy with a passed position the newest starts at once.
-constexpr int EncoderThreads = 2;
+// One background encoder: a new slider position cancels the encode of the passed one (it stops
+// within a few rows), so the newest starts at once and never shares the processor with a stale
+// one.
+constexpr int EncoderThreads = 1;
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
@@ -347,14 +349,25 @@ void TColorCForm::RecompressPreview() {
     const uint64_t sequence = ++RequestCount;
     const BitmapHandle* full = &FullCopy;
     const BitmapHandle* source = &PreviewSource;
+    // The first encode also gives the original size, so it runs to its end; every later one is
+    // cancelled by the next position (or by closing) and hands back nothing.
+    const bool cancellable = OriginalBytes >= 0 || sequence > 1;
     // The dialog outlives the job (Release stops the encoder first); a result still queued when
     // the dialog goes is dropped with it.
-    Encoder->Post([this, full, source, factor, sequence] {
-        auto result = std::make_shared<TCompressResult>(EncodeCompressed(*full, *source, factor));
-        result->Sequence = sequence;
-        QMetaObject::invokeMethod(
-            this, [this, result] { TakeCompressResult(*result); }, Qt::QueuedConnection);
-    });
+    Encoder->Post(
+        [this, full, source, factor, sequence](const std::atomic<bool>& cancelled) {
+            ++EncodesStarted;
+            auto result = std::make_shared<TCompressResult>(
+                EncodeCompressed(*full, *source, factor, &cancelled));
+            if (result->Status == ERROR_USER_ABORT) {
+                ++EncodesCancelled;
+                return;
+            }
+            result->Sequence = sequence;
+            QMetaObject::invokeMethod(
+                this, [this, result] { TakeCompressResult(*result); }, Qt::QueuedConnection);
+        },
+        cancellable);
 }
 
 void TColorCForm::RecompressNow() {

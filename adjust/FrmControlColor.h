@@ -5,9 +5,10 @@
 // working picture on OK; and JPEG compression (mode 0), which shows the file size at the chosen
 // quality factor with a preview of the compressed picture and saves the compressed picture on
 // OK. The compress mode encodes the full picture in the background (TLatestWorker), so the
-// window stays responsive on big photos: slider positions passed while an encode runs are
-// dropped, and the labels show the newest size as soon as it is ready.
+// window stays responsive on big photos: a new slider position cancels the encode of the passed
+// one, and the labels show the newest size as soon as it is ready.
 
+#include <atomic>
 #include <memory>
 
 #include <QDialog>
@@ -89,6 +90,10 @@ public:
     void RecompressNow();
     // The compressed file of the slider's factor is in CompressTempPath and shown.
     bool CompressUpToDate() const;
+    // Background encodes begun, and those stopped because the slider moved on (or the dialog
+    // closed) before they ended.
+    std::atomic<int> EncodesStarted{0};
+    std::atomic<int> EncodesCancelled{0};
     void SaveCompressed();
 
     void ColorGaugeValueChange(int tag);

@@ -2,11 +2,13 @@
 // preview size (198 × 199; target under one 60 Hz frame, 16.7 ms), the full-size apply of
 // brightness/contrast/gamma and of hue/saturation on a 24-megapixel picture (in memory, as OK
 // runs it), and the compress dialog's slider-to-label latency on 24 megapixels (the dialog's
-// own background encode, from the slider's change to the label showing the new size).
+// own background encode, from the slider's change to the label showing the new size), each
+// beside cjpeg encoding the same picture at that quality in the same run, with the ratio.
 // bench/compare_adjust runs this program, times libvips, ImageMagick and cjpeg on the same
 // picture and prints the ratios.
 //
 // Run: bench/adjust_colour_bench [benchmark flags]     the benchmarks and the latencies
+//      bench/adjust_colour_bench --latency            the latencies beside cjpeg only
 //      bench/adjust_colour_bench --write-ppm OUT      the 24-megapixel picture as PPM
 //      bench/adjust_colour_bench --apply MODE V1 V2 V3 IN OUT   one dialog's OK, file to file
 
@@ -127,12 +129,27 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// cjpeg encoding the picture (as PPM) at the JPEG quality of factor, 4:4:4 as our writer
+// encodes: the wall time of the whole program, output to /dev/null.
+double CjpegSeconds(const QString& ppm, int factor) {
+    const QString command = QString("cjpeg -quality %1 -sample 1x1 '%2' > /dev/null")
+                                .arg(L_QualityFactorToJpegQuality(factor))
+                                .arg(ppm);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.toLocal8Bit().constData()) != 0) return -1;
+    return Seconds(t0);
+}
+
 // The real dialog in compress mode on the 24-megapixel picture: the time from a slider change to
 // the label showing that factor's size, one step from rest, and after a drag over twenty
-// positions (the passed ones are dropped). Prints "latency FACTOR SECONDS" lines.
+// positions a frame apart (each new position cancels the encode of the one before). Each is
+// measured interleaved with cjpeg encoding the same picture at that quality, best of five of
+// each, and printed as "latency FACTOR OURS CJPEG RATIO" lines.
 void CompressLatency() {
     QTemporaryDir system;
     qputenv("KIVO_SYSTEM_DIR", system.path().toUtf8());
+    const QString ppm = system.path() + "/picture.ppm";
+    L_SaveBitmap(ppm.toStdString(), &Picture(), FILE_PNM, 24);
     kivo::platform::FakePlatform fakes;
     TMainForm form(QStringList{"kivoEditor"});
     // As the dialog command does: no progress callback while the dialog is open (the encodes
@@ -144,9 +161,15 @@ void CompressLatency() {
         while (!dialog.CompressUpToDate()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     };
     settle();
+    auto report = [](const char* kind, int factor, double ours, double cjpeg) {
+        std::printf("%s %d %.4f %.4f %.2f\n", kind, factor, ours, cjpeg, ours / cjpeg);
+        std::fflush(stdout);
+    };
+    constexpr int Runs = 5;
     for (int factor : {30, 100, 200, 255, 2}) {
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        double best = 1e9, bestCjpeg = 1e9;
+        for (int run = 0; run < Runs; ++run) {
+            bestCjpeg = std::min(bestCjpeg, CjpegSeconds(ppm, factor));
             dialog.CompressGauge->setValue(factor == 2 ? 3 : 2);
             settle();
             const auto t0 = std::chrono::steady_clock::now();
@@ -154,21 +177,27 @@ void CompressLatency() {
             settle();
             best = std::min(best, Seconds(t0));
         }
-        std::printf("latency %d %.4f\n", factor, best);
+        report("latency", factor, best, bestCjpeg);
     }
     // A drag: twenty positions a frame apart, then the time from the last one to its label.
-    dialog.CompressGauge->setValue(2);
-    settle();
-    for (int q = 10; q < 30; ++q) {
-        dialog.CompressGauge->setValue(q);
-        const auto frame = std::chrono::steady_clock::now();
-        while (Seconds(frame) < 1.0 / 60) QApplication::processEvents();
+    double best = 1e9, bestCjpeg = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        bestCjpeg = std::min(bestCjpeg, CjpegSeconds(ppm, 30));
+        dialog.CompressGauge->setValue(2);
+        settle();
+        for (int q = 10; q < 30; ++q) {
+            dialog.CompressGauge->setValue(q);
+            const auto frame = std::chrono::steady_clock::now();
+            while (Seconds(frame) < 1.0 / 60) QApplication::processEvents();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        dialog.CompressGauge->setValue(30);
+        settle();
+        best = std::min(best, Seconds(t0));
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    dialog.CompressGauge->setValue(30);
-    settle();
-    std::printf("drag-latency 30 %.4f\n", Seconds(t0));
-    std::fflush(stdout);
+    report("drag-latency", 30, best, bestCjpeg);
+    std::printf("encodes started %d, cancelled %d\n", dialog.EncodesStarted.load(),
+                dialog.EncodesCancelled.load());
     dialog.reject();
 }
 

@@ -459,6 +459,35 @@ private slots:
         QVERIFY(*ran);
     }
 
+    // A new slider position stops the encode of the passed one: the encode running when the
+    // slider moves on ends without a result, and the label ends at the last position's size.
+    void CompressCancelsTheEncodeOfAPassedPosition() {
+        EditorFixture f;
+        f.Load(Photo(3000, 2000));
+        auto ran = WhenModal<TColorCForm>([](TColorCForm* d) {
+            QVERIFY(WaitCompressed(d));
+            QVERIFY(QTest::qWaitFor([d] { return NumberIn(d->lblCompressOSize->text()) > 0; }));
+            QCOMPARE(d->EncodesCancelled.load(), 0);
+            for (int factor : {100, 150, 40}) {
+                const int started = d->EncodesStarted;
+                d->CompressGauge->setValue(factor);
+                // The next position arrives while this one's encode is under way.
+                QVERIFY(QTest::qWaitFor([&] { return d->EncodesStarted > started; }, 20000));
+            }
+            QVERIFY(WaitCompressed(d));
+            // The encodes of 100 and 150 were stopped (an encode of 6 megapixels takes far longer
+            // than the step from one position to the next).
+            QCOMPARE(d->EncodesCancelled.load(), 2);
+            std::vector<uint8_t> reference;
+            L_SaveBitmapMemory(&reference, &d->FullCopy, FILE_JPEG, 24, 40);
+            QCOMPARE(NumberIn(d->lblCompressNSize->text()), int64_t(reference.size()));
+            QCOMPARE(QFileInfo(d->CompressTempPath).size(), int64_t(reference.size()));
+            d->reject();
+        });
+        f.Click("menu", "사이즈 줄이기 (Compress)");
+        QVERIFY(*ran);
+    }
+
     // OK saves the picture decoded from the factor-Q file, compressed again at Q, under the
     // chosen name (".jpg" added unless it ends in ".JPG" in any case).
     void CompressOkSavesTheTwiceCompressedPicture_data() {

@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+#include <vector>
 
 #include "kivo/imaging/File.h"
 #include "support/PhotoFixture.h"
@@ -110,3 +114,29 @@ TEST_F(FileTest, SaveReplacesTheTargetAndKeepsItsPermissions) {
 }
 
 }  // namespace
+
+// A cancel flag stops an encode into memory between batches of rows: set before the start, no
+// row is written and the buffer is left as it was; set by another thread while a big picture is
+// encoded, the encode ends early with the same status.
+TEST(FileMemory, ACancelFlagStopsTheEncode) {
+    const BitmapHandle photo = kivo::test::MakePhotoFixtureAtDepth(64, 48, 24, 1);
+    std::atomic<bool> cancel{true};
+    std::vector<uint8_t> out{1, 2, 3};
+    EXPECT_EQ(L_SaveBitmapMemory(&out, &photo, FILE_JPEG, 24, 30, 0, &cancel), ERROR_USER_ABORT);
+    EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3}));
+    cancel = false;
+    EXPECT_EQ(L_SaveBitmapMemory(&out, &photo, FILE_JPEG, 24, 30, 0, &cancel), SUCCESS);
+    EXPECT_GT(out.size(), 3u);
+
+    BitmapHandle big;
+    ASSERT_EQ(L_CreateBitmap(&big, 1, 4000, 3000, 24), SUCCESS);
+    std::vector<uint8_t> never;
+    std::thread stopper([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancel = true;
+    });
+    const int status = L_SaveBitmapMemory(&never, &big, FILE_JPEG, 24, 2, 0, &cancel);
+    stopper.join();
+    EXPECT_EQ(status, ERROR_USER_ABORT);
+    EXPECT_TRUE(never.empty());
+}

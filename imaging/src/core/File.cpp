@@ -272,7 +272,7 @@ int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bi
 }
 
 int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int format,
-                       int bitsPerPixel, int quality, int flags) {
+                       int bitsPerPixel, int quality, int flags, const std::atomic<bool>* cancel) {
     if (!out || !h) return ERROR_INV_PARAMETER;
     if (!h->Allocated()) return ERROR_NO_BITMAP;
     const kivo::CodecEntry* codec = kivo::CodecForSaveFormat(format);
@@ -302,7 +302,7 @@ int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int for
         }
         kivo::SaveRequest request{format, bpp, std::clamp(quality, 2, 255), flags};
         kivo::ByteWriter writer;
-        kivo::Progress progress(100);
+        kivo::Progress progress(100, cancel);
         int status = codec->Write(*source, request, writer, progress);
         if (status != SUCCESS) return status;
         // Metadata that cannot be written is left out rather than losing the picture.

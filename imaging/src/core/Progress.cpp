@@ -16,10 +16,15 @@ std::atomic<void*> CurrentUserData = nullptr;
 std::atomic<std::thread::id> CallbackThread{};
 }  // namespace
 
-Progress::Progress(int64_t total) : Total(std::max<int64_t>(total, 1)) {}
+Progress::Progress(int64_t total, const std::atomic<bool>* cancel)
+    : Total(std::max<int64_t>(total, 1)), Cancel(cancel) {}
 
 bool Progress::Report(int64_t done) {
     if (Abort) return false;
+    if (Cancel && Cancel->load(std::memory_order_relaxed)) {
+        Abort = true;
+        return false;
+    }
     StatusCallback cb = CurrentCallback;
     if (!cb || CallbackThread.load() != std::this_thread::get_id()) return true;
     int percent = int(std::clamp<int64_t>(done * 100 / Total, 0, 100));

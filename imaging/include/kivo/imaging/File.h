@@ -11,6 +11,7 @@
 // Saving writes a temporary file in the target's folder and renames it over the target only when
 // the picture is complete, so a failed save never destroys an existing file.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,9 +98,12 @@ int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bi
 // hold SAVE_NO_METADATA.
 int L_SaveBitmap(const std::string& path, const BitmapHandle* h, int format, int bitsPerPixel,
                  int quality = 2, int flags = 0);
-// The same encoders into memory.
+// The same encoders into memory. cancel, when given, is a flag another thread may set: the
+// encoder looks at it between batches of rows (16 for JPEG) and stops with ERROR_USER_ABORT,
+// out left as it was.
 int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int format,
-                       int bitsPerPixel, int quality = 2, int flags = 0);
+                       int bitsPerPixel, int quality = 2, int flags = 0,
+                       const std::atomic<bool>* cancel = nullptr);
 
 // Loads `in` and saves it to `out` as `format` at the depth depthFor(the file's own depth)
 // returns (0 keeps it), with the same result as L_LoadBitmap followed by L_SaveBitmap. Binary
