@@ -21,8 +21,10 @@
 #include <string>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include "ColourAdjust.h"
@@ -157,8 +159,16 @@ void CompressLatency() {
     form.SuspendProgress();
     TColorCForm dialog(form, AdjustCompress);
     dialog.SetupCompress(Picture());
+    // Waiting as the dialog's own event loop waits: asleep until an event comes (the encoder's
+    // result is one). processEvents with a time limit never sleeps, and a spinning interface
+    // thread would take a core from the encoder.
     auto settle = [&dialog] {
-        while (!dialog.CompressUpToDate()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (!dialog.CompressUpToDate()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    auto sleepFrame = [] {
+        QEventLoop frame;
+        QTimer::singleShot(16, &frame, &QEventLoop::quit);
+        frame.exec();
     };
     settle();
     auto report = [](const char* kind, int factor, double ours, double cjpeg) {
@@ -187,8 +197,7 @@ void CompressLatency() {
         settle();
         for (int q = 10; q < 30; ++q) {
             dialog.CompressGauge->setValue(q);
-            const auto frame = std::chrono::steady_clock::now();
-            while (Seconds(frame) < 1.0 / 60) QApplication::processEvents();
+            sleepFrame();
         }
         const auto t0 = std::chrono::steady_clock::now();
         dialog.CompressGauge->setValue(30);
