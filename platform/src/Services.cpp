@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include <QColorDialog>
@@ -6,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -104,10 +106,17 @@ public:
     }
     std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                     const QString& value) override {
-        bool ok = false;
-        QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
-        if (!ok) return std::nullopt;
-        return text;
+        QInputDialog dialog(parent);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(value);
+        // The caption is the question and can be long ("테두리 폭의 값을 입력해 주세요."): the box is
+        // made wide enough for the title bar to show it whole beside the window buttons.
+        const int titleWidth = QFontMetrics(dialog.font()).horizontalAdvance(caption) + 140;
+        dialog.resize(std::max(dialog.sizeHint().width(), titleWidth), dialog.sizeHint().height());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
     }
 
 private:
