@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "kivo/imaging/Blur.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/Colour.h"
@@ -40,10 +44,64 @@ struct TGreyWeights {
     }
 };
 
+#if defined(__x86_64__)
+// Eight pixels at a time, four in each 128-bit half from 12 bytes: blue and green (16 bits each)
+// and red into 32-bit lanes, multiplied and added by pmaddwd into the weighted sum, the rounding
+// in 32-bit lanes (floor(x / 1000) as floor((x >> 3) · 33555 >> 22), exact for every x a pixel
+// gives), the packed tone gathered from the table and written back as 12 bytes per half. Each
+// load reads 4 bytes past its 12, so the loop leaves the last pixels of a row (at least 2) to the
+// caller. Returns the number of pixels done.
+__attribute__((target("avx2"))) int GreyToneRowAvx2(uint8_t* p, int width, const uint32_t* packed) {
+    const __m256i blueGreen =
+        _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3,
+                         -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i red =
+        _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1,
+                         5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                          1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i blueGreenWeights = _mm256_set1_epi32(114 | (586 << 16));
+    const __m256i redWeight = _mm256_set1_epi32(289);
+    const __m256i half = _mm256_set1_epi32(500), by125 = _mm256_set1_epi32(33555);
+    const __m256i thousand = _mm256_set1_epi32(1000), one = _mm256_set1_epi32(1);
+    int x = 0;
+    for (; x + 10 <= width; x += 8) {
+        uint8_t* at = p + size_t(x) * 3;
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12)), 1);
+        const __m256i sum =
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, blueGreen), blueGreenWeights),
+                             _mm256_madd_epi16(_mm256_shuffle_epi8(v, red), redWeight));
+        const __m256i up = _mm256_add_epi32(sum, half);
+        const __m256i q =
+            _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(up, 3), by125), 22);
+        const __m256i exact = _mm256_cmpeq_epi32(
+            _mm256_sub_epi32(up, _mm256_mullo_epi32(q, thousand)), _mm256_setzero_si256());
+        const __m256i grey = _mm256_sub_epi32(q, _mm256_and_si256(exact, _mm256_and_si256(q, one)));
+        const __m256i tone = _mm256_shuffle_epi8(
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(packed), grey, 4), pack);
+        const __m128i low = _mm256_castsi256_si128(tone), high = _mm256_extracti128_si256(tone, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), low);
+        const uint32_t lowTail = uint32_t(_mm_extract_epi32(low, 2));
+        std::memcpy(at + 8, &lowTail, 4);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 12), high);
+        const uint32_t highTail = uint32_t(_mm_extract_epi32(high, 2));
+        std::memcpy(at + 20, &highTail, 4);
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Rewrites every pixel from its grey: blue, green and red from one table of the 253 greys,
-// packed as B | G << 8 | R << 16. Four pixels are read and written as three 32-bit words, so no
-// read waits on the write before it; the last pixels of a row are done one by one. The rows are
-// split over the cores.
+// packed as B | G << 8 | R << 16. With AVX2 eight pixels go at a time (above); otherwise, and
+// for the last pixels of a row, four pixels are read and written as three 32-bit words, so no
+// read waits on the write before it, and the rest one by one. The rows are split over the cores.
 template <class Tone>
 BitmapHandle GreyTone(BitmapHandle picture, Tone tone) {
     if (!Is24(picture)) return picture;
@@ -58,30 +116,39 @@ BitmapHandle GreyTone(BitmapHandle picture, Tone tone) {
         return packed[weights.Grey(int(r & 255), int(g & 255), int(b & 255))];
     };
     const int width = picture.Width;
-    kivo::ParallelRows(picture.Height, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            uint8_t* p = picture.Row(y);
-            int x = 0;
-            for (; x + 4 <= width; x += 4, p += 12) {
-                uint32_t w[3];
-                std::memcpy(w, p, 12);
-                const uint32_t o0 = out(w[0], w[0] >> 8, w[0] >> 16);
-                const uint32_t o1 = out(w[0] >> 24, w[1], w[1] >> 8);
-                const uint32_t o2 = out(w[1] >> 16, w[1] >> 24, w[2]);
-                const uint32_t o3 = out(w[2] >> 8, w[2] >> 16, w[2] >> 24);
-                w[0] = o0 | o1 << 24;
-                w[1] = o1 >> 8 | o2 << 16;
-                w[2] = o2 >> 16 | o3 << 8;
-                std::memcpy(p, w, 12);
+    kivo::ParallelRows(
+        picture.Height,
+        [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                uint8_t* p = picture.Row(y);
+                int x = 0;
+#if defined(__x86_64__)
+                if (HasAvx2()) {
+                    x = GreyToneRowAvx2(p, width, packed);
+                    p += size_t(x) * 3;
+                }
+#endif
+                for (; x + 4 <= width; x += 4, p += 12) {
+                    uint32_t w[3];
+                    std::memcpy(w, p, 12);
+                    const uint32_t o0 = out(w[0], w[0] >> 8, w[0] >> 16);
+                    const uint32_t o1 = out(w[0] >> 24, w[1], w[1] >> 8);
+                    const uint32_t o2 = out(w[1] >> 16, w[1] >> 24, w[2]);
+                    const uint32_t o3 = out(w[2] >> 8, w[2] >> 16, w[2] >> 24);
+                    w[0] = o0 | o1 << 24;
+                    w[1] = o1 >> 8 | o2 << 16;
+                    w[2] = o2 >> 16 | o3 << 8;
+                    std::memcpy(p, w, 12);
+                }
+                for (; x < width; ++x, p += 3) {
+                    const uint32_t t = out(p[0], p[1], p[2]);
+                    p[0] = uint8_t(t);
+                    p[1] = uint8_t(t >> 8);
+                    p[2] = uint8_t(t >> 16);
+                }
             }
-            for (; x < width; ++x, p += 3) {
-                const uint32_t t = out(p[0], p[1], p[2]);
-                p[0] = uint8_t(t);
-                p[1] = uint8_t(t >> 8);
-                p[2] = uint8_t(t >> 16);
-            }
-        }
-    }, 64);
+        },
+        64);
     return picture;
 }
 

@@ -79,51 +79,62 @@ TEST(KivoFilters, SepiaOnWhiteAndBlueToneOnBlack) {
     EXPECT_EQ(At(FilterSepia(Filled(1, 1, 100, 100, 100)), 0, 0), (Bgr{69, 99, 129}));
 }
 
-// The tones run a division-free grey, rows split over the cores and pixels in 12-byte words:
-// every one of the 2^24 colours must still give SepiaGrey's tone, and the bytes after a row's
-// last pixel (the padding of an odd width) must stay as they were.
+// The tones run a division-free grey, rows split over the cores, eight pixels at a time with
+// AVX2 and the rest in 12-byte words: every one of the 2^24 colours must still give SepiaGrey's
+// tone, and the bytes after a row's last pixel (the padding of an odd width) must stay as they
+// were. Rows of 9 pixels are too short for the eight-pixel loop, so the word loop sees every
+// colour too.
 TEST(KivoFilters, TonesOfEveryColourFollowTheGreyDefinition) {
-    constexpr int W = 4099;  // odd width: rows end in padding, colours cross row ends
-    const int h = (1 << 24) / W + 1;
-    BitmapHandle all;
-    L_CreateBitmap(&all, 1, W, h, 24);
-    const size_t used = size_t(W) * 3;
-    ASSERT_GT(size_t(all.BytesPerLine), used);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = all.Row(y);
-        for (int x = 0; x < W; ++x) {
-            const uint32_t c = uint32_t(y * W + x) & 0xFFFFFF;
-            row[3 * x] = uint8_t(c), row[3 * x + 1] = uint8_t(c >> 8), row[3 * x + 2] = uint8_t(c >> 16);
-        }
-        std::memset(row + used, 0xA5, size_t(all.BytesPerLine) - used);
-    }
-    struct Tone {
-        const char* Name;
-        BitmapHandle (*Filter)(BitmapHandle);
-        Bgr (*Expected)(int grey);
-    } tones[] = {
-        {"sepia", FilterSepia, [](int g) { return Bgr{ClampChannel(g - 30), g, ClampChannel(g + 30)}; }},
-        {"blue tone", FilterBlueTone, [](int g) { return Bgr{255, g, g}; }},
-    };
-    for (const Tone& tone : tones) {
-        const BitmapHandle out = tone.Filter(all);
-        int wrong = 0;
-        for (int y = 0; y < h && wrong < 5; ++y) {
-            const uint8_t* in = all.Row(y);
-            for (int x = 0; x < W && wrong < 5; ++x) {
-                const uint8_t* p = in + 3 * x;
-                const Bgr want = tone.Expected(SepiaGrey(p[2], p[1], p[0]));
-                if (At(out, x, y) == want) continue;
-                ++wrong;
-                ADD_FAILURE() << tone.Name << " at " << x << "," << y << ": " << At(out, x, y)
-                              << " instead of " << want;
+    for (const int W : {4099, 9}) {
+        SCOPED_TRACE(W);
+        const int h = (1 << 24) / W + 1;
+        BitmapHandle all;
+        L_CreateBitmap(&all, 1, W, h, 24);
+        const size_t used = size_t(W) * 3;
+        ASSERT_GT(size_t(all.BytesPerLine), used);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = all.Row(y);
+            for (int x = 0; x < W; ++x) {
+                const uint32_t c = uint32_t(y * W + x) & 0xFFFFFF;
+                row[3 * x] = uint8_t(c), row[3 * x + 1] = uint8_t(c >> 8),
+                        row[3 * x + 2] = uint8_t(c >> 16);
             }
-            for (size_t i = used; i < size_t(all.BytesPerLine); ++i)
-                if (out.Row(y)[i] != 0xA5) {
+            std::memset(row + used, 0xA5, size_t(all.BytesPerLine) - used);
+        }
+        struct Tone {
+            const char* Name;
+            BitmapHandle (*Filter)(BitmapHandle);
+            Bgr (*Expected)(int grey);
+        } tones[] = {
+            {"sepia", FilterSepia,
+             [](int g) {
+                 return Bgr{ClampChannel(g - 30), g, ClampChannel(g + 30)};
+             }},
+            {"blue tone", FilterBlueTone,
+             [](int g) {
+                 return Bgr{255, g, g};
+             }},
+        };
+        for (const Tone& tone : tones) {
+            const BitmapHandle out = tone.Filter(all);
+            int wrong = 0;
+            for (int y = 0; y < h && wrong < 5; ++y) {
+                const uint8_t* in = all.Row(y);
+                for (int x = 0; x < W && wrong < 5; ++x) {
+                    const uint8_t* p = in + 3 * x;
+                    const Bgr want = tone.Expected(SepiaGrey(p[2], p[1], p[0]));
+                    if (At(out, x, y) == want) continue;
                     ++wrong;
-                    ADD_FAILURE() << tone.Name << " wrote past the pixels of row " << y;
-                    break;
+                    ADD_FAILURE() << tone.Name << " at " << x << "," << y << ": " << At(out, x, y)
+                                  << " instead of " << want;
                 }
+                for (size_t i = used; i < size_t(all.BytesPerLine); ++i)
+                    if (out.Row(y)[i] != 0xA5) {
+                        ++wrong;
+                        ADD_FAILURE() << tone.Name << " wrote past the pixels of row " << y;
+                        break;
+                    }
+            }
         }
     }
 }
