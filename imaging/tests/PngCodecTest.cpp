@@ -205,9 +205,10 @@ TEST(PngCodec, PeersReadWhatWeWritePixelForPixel) {
     }
 }
 
-// A picture of many rows is deflated in bands on several threads and joined into one stream:
-// the peers read it pixel for pixel, and priming each band with the data before it keeps the
-// file as small as netpbm's single deflate at the same level and filter.
+// A picture of many rows is deflated in bands on several threads and joined into one stream
+// (each band's final block reopened, a sync marker after it): the peers read it pixel for pixel
+// at every level, stored blocks (level 0) and fixed codes included, and the bands cost the
+// file nothing next to netpbm's single zlib deflate at the same level and filter.
 TEST(PngCodec, BandedStreamIsOneValidStream) {
     TempDir dir;
     const BitmapHandle photo = MakePhotoFixture(211, 640);
@@ -226,6 +227,26 @@ TEST(PngCodec, BandedStreamIsOneValidStream) {
               0);
     const double ours = double(fs::file_size(dir / "banded24.png"));
     EXPECT_LT(ours, 1.01 * double(fs::file_size(dir / "netpbm.png")));
+
+    // Flat colour deflates to a few fixed-code blocks per band; level 0 stores every band.
+    BitmapHandle flat;
+    ASSERT_EQ(L_CreateBitmap(&flat, 1, 211, 640, 24), SUCCESS);
+    L_FillBitmap(&flat, RGBColor(10, 200, 30));
+    const PngWriteSettings saved = GetPngWriteSettings();
+    for (const BitmapHandle* picture : {&photo, const_cast<const BitmapHandle*>(&flat)}) {
+        for (int level : {0, 1, 9}) {
+            SCOPED_TRACE(std::to_string(level) + (picture == &flat ? " flat" : " photo"));
+            SetPngWriteSettings({level, PngFilterSub});
+            const fs::path file = dir / "level.png";
+            ASSERT_EQ(L_SaveBitmap(file.string(), picture, FILE_PNG, 24), SUCCESS);
+            EXPECT_EQ(ComparePixels(*picture, PeerDecode("pngtopam " + Q(file))), "");
+            if (level == 9 && picture == &photo) {
+                EXPECT_LT(double(fs::file_size(file)),
+                          1.01 * double(fs::file_size(dir / "netpbm.png")));
+            }
+        }
+    }
+    SetPngWriteSettings(saved);
 }
 
 TEST(PngCodec, WritesGreyRampPalettesAsGreyPictures) {

@@ -14,16 +14,16 @@
 // (PngFastRead.cpp), the same pixels in about half the time.
 //
 // Writing (format 75): 1, 4 and 8 bits as a palette picture (as grey when the palette is the
-// full even grey ramp of the depth), 24 bits as RGB, 32 bits as RGBA. Compression: zlib level 6
+// full even grey ramp of the depth), 24 bits as RGB, 32 bits as RGBA. Compression: level 6
 // with the SUB row filter by default. On a 24-megapixel photo SUB makes files 16-20 % smaller
 // than no filter, where libpng's adaptive choice among all five filters gains nothing more and
-// takes 1.7 times as long; level 3 would be 2.5 times faster again for files 1-16 % larger.
-// The filter applies to 8-bit grey, RGB and RGBA; palette pictures and grey below 8 bits are
-// written unfiltered, as the PNG specification recommends for them. Both settings can be
-// changed (SetPngWriteSettings) so that benchmarks can match another encoder, e.g. libvips'
-// `pngsave --compression 6 --filter none`. With no filter or SUB (the default) the stream is
-// written by our own writer, which deflates bands of rows on every core (PngStream.h); the
-// other filters go through libpng.
+// takes 1.7 times as long. The filter applies to 8-bit grey, RGB and RGBA; palette pictures and
+// grey below 8 bits are written unfiltered, as the PNG specification recommends for them. Both
+// settings can be changed (SetPngWriteSettings) so that benchmarks can match another encoder,
+// e.g. libvips' `pngsave --compression 6 --filter none`. With no filter or SUB (the default)
+// the stream is written by our own writer, which deflates it with libdeflate at the same level
+// (PngStream.h: about three times as fast as zlib, files 5-10 % smaller); the other filters go
+// through libpng and zlib.
 
 #include "codecs/Codec.h"
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // Our own PNG stream writer for the row filters we apply ourselves (none and sub): the chunks
-// are written directly and the image data is deflated in bands on every core, pigz-style. Each
-// band is primed with the last 32 KB of the data before it, so the file is as small as one
-// sequential deflate would make it, within a few hundred bytes; bands end on a byte boundary
-// (a sync flush) and are joined into one zlib stream whose checksum combines the bands'.
+// are written directly and the image data is deflated in bands on every core by libdeflate
+// (about three times as fast as zlib at the same level, and files 5-10 % smaller). libdeflate
+// only makes complete streams, so every band but the last is walked to its final block, whose
+// final mark is cleared, and ends with an empty stored block (a sync marker, as pigz writes);
+// the bands then join into one zlib stream whose checksum combines the bands'.
 
 #include <cstdint>
 
