@@ -57,6 +57,7 @@ bool IsGreyRampPalette(const ColorPalette& pal);
 
 // Shared reader helper: checks a geometry against the pixel limit and allocates the bitmap.
 // Returns SUCCESS, ERROR_FILE_CORRUPT for zero or negative sizes, or ERROR_IMAGE_TOO_LARGE.
-int AllocateChecked(BitmapHandle& out, int64_t width, int64_t height, int bitsPerPixel);
+int AllocateChecked(BitmapHandle& out, int64_t width, int64_t height, int bitsPerPixel,
+                    size_t spareBytes = 0);
 
 }  // namespace kivo

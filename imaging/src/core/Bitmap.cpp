@@ -77,12 +77,12 @@ BitmapHandle& BitmapHandle::operator=(const BitmapHandle& other) {
     return *this;
 }
 
-int BitmapHandle::Allocate(int width, int height, int bitsPerPixel) {
+int BitmapHandle::Allocate(int width, int height, int bitsPerPixel, size_t spareBytes) {
     if (width <= 0 || height <= 0 || !ValidDepth(bitsPerPixel)) return ERROR_INV_PARAMETER;
     if (uint64_t(width) * uint64_t(height) > L_GetMaxPixels()) return ERROR_IMAGE_TOO_LARGE;
     int32_t bpl = BytesPerLineFor(width, bitsPerPixel);
     try {
-        const size_t bytes = size_t(bpl) * size_t(height);
+        const size_t bytes = size_t(bpl) * size_t(height) + spareBytes;
         auto pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);
         // Every bitmap's rows are written right after allocation; huge pages spare the first
         // touch of a big picture tens of thousands of page faults.

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -103,6 +105,11 @@ public:
         // Bytes past the end are appended rather than resized into place: resizing first would
         // zero every byte before it is overwritten.
         const auto* p = static_cast<const uint8_t*>(src);
+        if (Pos == Out.size()) {  // the usual case: appending
+            Out.insert(Out.end(), p, p + n);
+            Pos += n;
+            return;
+        }
         const size_t inside = std::min(n, Out.size() - Pos);
         if (inside) std::memcpy(Out.data() + Pos, p, inside);
         if (inside < n) Out.insert(Out.end(), p + inside, p + n);
@@ -132,9 +139,27 @@ public:
     }
     void Text(const std::string& s) { Write(s.data(), s.size()); }
 
+    // A writer that only appends may hand what it has written to a sink (the file being saved)
+    // as it goes, with Spill(), instead of holding the whole file in memory: the buffer then
+    // starts again, empty, and keeps its memory. L_SaveBitmap sets a sink when nothing has to
+    // be patched into the finished file; without one, Spill does nothing.
+    using Sink = std::function<bool(const uint8_t* data, size_t size)>;
+    void SetSink(Sink sink) { Drain = std::move(sink); }
+    bool Streaming() const { return bool(Drain); }
+    void Spill() {
+        if (!Drain || Out.empty()) return;
+        if (!SinkFailed) SinkFailed = !Drain(Out.data(), Out.size());
+        Out.clear();
+        Pos = 0;
+    }
+    // A sink refused bytes (the disk is full): the save has failed.
+    bool Failed() const { return SinkFailed; }
+
 private:
     std::vector<uint8_t> Out;
     size_t Pos = 0;
+    Sink Drain;
+    bool SinkFailed = false;
 };
 
 }  // namespace kivo

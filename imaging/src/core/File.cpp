@@ -117,46 +117,73 @@ std::string DirectoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Writes the bytes beside the target and renames them over it, so the target is either the old
-// file or the complete new one. The new file gets the usual 0666 & ~umask permissions, or the
-// permissions of the file it replaces.
+// A file written beside the target and renamed over it when complete, so the target is either
+// the old file or the complete new one. The new file gets the usual 0666 & ~umask permissions,
+// or the permissions of the file it replaces. It is made on the first write; one that is never
+// committed is removed.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path) : Path(std::move(path)) {}
+    ~AtomicFile() {
+        if (Fd >= 0) {
+            ::close(Fd);
+            ::unlink(Temp.data());
+        }
+    }
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Write(const uint8_t* data, size_t size) {
+        if (Fd < 0 && !Open()) return false;
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = ::write(Fd, data + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+    int Commit() {
+        if (Fd < 0 && !Open()) return ERROR_FILE_WRITE;
+        const int fd = Fd;
+        Fd = -1;
+        if (::close(fd) != 0 || ::rename(Temp.data(), Path.c_str()) != 0) {
+            ::unlink(Temp.data());
+            return ERROR_FILE_WRITE;
+        }
+        return SUCCESS;
+    }
+
+private:
+    bool Open() {
+        const std::string tmpl = DirectoryOf(Path) + "/.kivo-save-XXXXXX";
+        Temp.assign(tmpl.begin(), tmpl.end());
+        Temp.push_back('\0');
+        mode_t mode;
+        struct stat st{};
+        if (::stat(Path.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode)) return false;
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        Fd = ::mkstemp(Temp.data());
+        if (Fd < 0) return false;
+        ::fchmod(Fd, mode);
+        return true;
+    }
+
+    std::string Path;
+    std::vector<char> Temp;
+    int Fd = -1;
+};
+
 int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string tmpl = DirectoryOf(path) + "/.kivo-save-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return ERROR_FILE_WRITE;
-    mode_t mode;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
-            ::unlink(name.data());
-            return ERROR_FILE_WRITE;
-        }
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(name.data());
-            return ERROR_FILE_WRITE;
-        }
-        done += size_t(n);
-    }
-    if (::close(fd) != 0 || ::rename(name.data(), path.c_str()) != 0) {
-        ::unlink(name.data());
-        return ERROR_FILE_WRITE;
-    }
-    return SUCCESS;
+    AtomicFile file(path);
+    if (!file.Write(bytes.data(), bytes.size())) return ERROR_FILE_WRITE;
+    return file.Commit();
 }
 
 bool IsGreyRamp(const ColorPalette& pal) {
@@ -271,9 +298,13 @@ int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bi
     return LoadFromMemory(data, size, h, bitsPerPixel, info);
 }
 
-int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int format,
-                       int bitsPerPixel, int quality, int flags, const std::atomic<bool>* cancel) {
-    if (!out || !h) return ERROR_INV_PARAMETER;
+namespace {
+
+// Encodes the bitmap into `writer`. When `file` is given and nothing has to be patched into the
+// finished file (no metadata to embed), the writer streams into it as the codec allows.
+int EncodeBitmap(kivo::ByteWriter& writer, AtomicFile* file, const BitmapHandle* h, int format,
+                 int bitsPerPixel, int quality, int flags, const std::atomic<bool>* cancel) {
+    if (!h) return ERROR_INV_PARAMETER;
     if (!h->Allocated()) return ERROR_NO_BITMAP;
     const kivo::CodecEntry* codec = kivo::CodecForSaveFormat(format);
     if (!codec || !codec->Write) return ERROR_INV_FORMAT;
@@ -300,15 +331,18 @@ int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int for
             if (status != SUCCESS) return status;
             source = &converted;
         }
+        const bool embeds = h->Metadata && !(flags & SAVE_NO_METADATA) && !h->Metadata->Empty();
+        if (file && !(embeds && (CarriesMetadata(format) || format == FILE_LEAD1JFIF)))
+            writer.SetSink([file](const uint8_t* data, size_t size) {
+                return file->Write(data, size);
+            });
         kivo::SaveRequest request{format, bpp, std::clamp(quality, 2, 255), flags};
-        kivo::ByteWriter writer;
         kivo::Progress progress(100, cancel);
         int status = codec->Write(*source, request, writer, progress);
         if (status != SUCCESS) return status;
         // Metadata that cannot be written is left out rather than losing the picture.
-        if (h->Metadata && !(flags & SAVE_NO_METADATA))
+        if (embeds)
             kivo::EmbedMetadata(writer.Buffer(), format, *h->Metadata, h->Width, h->Height);
-        *out = std::move(writer.Buffer());
         return SUCCESS;
     } catch (const std::bad_alloc&) {
         return ERROR_NO_MEMORY;
@@ -317,14 +351,30 @@ int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int for
     }
 }
 
+}  // namespace
+
+int L_SaveBitmapMemory(std::vector<uint8_t>* out, const BitmapHandle* h, int format,
+                       int bitsPerPixel, int quality, int flags, const std::atomic<bool>* cancel) {
+    if (!out || !h) return ERROR_INV_PARAMETER;
+    kivo::ByteWriter writer;
+    const int status =
+        EncodeBitmap(writer, nullptr, h, format, bitsPerPixel, quality, flags, cancel);
+    if (status == SUCCESS) *out = std::move(writer.Buffer());
+    return status;
+}
+
 int L_SaveBitmap(const std::string& path, const BitmapHandle* h, int format, int bitsPerPixel,
                  int quality, int flags) {
     if (!h || path.empty()) return ERROR_INV_PARAMETER;
-    std::vector<uint8_t> bytes;
-    int status = L_SaveBitmapMemory(&bytes, h, format, bitsPerPixel, quality, flags);
-    if (status != SUCCESS) return status;
     try {
-        return WriteFileAtomically(path, bytes);
+        AtomicFile file(path);
+        kivo::ByteWriter writer;
+        const int status =
+            EncodeBitmap(writer, &file, h, format, bitsPerPixel, quality, flags, nullptr);
+        if (status != SUCCESS) return status;
+        const std::vector<uint8_t>& rest = writer.Buffer();
+        if (writer.Failed() || !file.Write(rest.data(), rest.size())) return ERROR_FILE_WRITE;
+        return file.Commit();
     } catch (const std::bad_alloc&) {
         return ERROR_NO_MEMORY;
     }
@@ -433,12 +483,13 @@ namespace kivo {
 
 bool IsGreyRampPalette(const ColorPalette& pal) { return IsGreyRamp(pal); }
 
-int AllocateChecked(BitmapHandle& out, int64_t width, int64_t height, int bitsPerPixel) {
+int AllocateChecked(BitmapHandle& out, int64_t width, int64_t height, int bitsPerPixel,
+                    size_t spareBytes) {
     if (width <= 0 || height <= 0) return ERROR_FILE_CORRUPT;
     if (width > (int64_t(1) << 24) || height > (int64_t(1) << 24) ||
         uint64_t(width) * uint64_t(height) > L_GetMaxPixels())
         return ERROR_IMAGE_TOO_LARGE;
-    return out.Allocate(int(width), int(height), bitsPerPixel);
+    return out.Allocate(int(width), int(height), bitsPerPixel, spareBytes);
 }
 
 }  // namespace kivo

@@ -90,7 +90,9 @@ struct BitmapHandle {
 
     // Allocates uninitialised rows for the given geometry; the palette is cleared. Fails with
     // ERROR_IMAGE_TOO_LARGE above the pixel limit and ERROR_NO_MEMORY when memory runs out.
-    int Allocate(int width, int height, int bitsPerPixel);
+    // `spareBytes` more are allocated after the last row, for a decoder that stages data there
+    // while it fills the rows; they are not part of the picture (nor of a copy).
+    int Allocate(int width, int height, int bitsPerPixel, size_t spareBytes = 0);
     void Release();
 
 private:

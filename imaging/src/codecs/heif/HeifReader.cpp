@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <libheif/heif.h>
 
 #include <cstring>
@@ -29,11 +30,66 @@ int HeifKind(const uint8_t* head, size_t size) {
 bool SniffHeic(const uint8_t* head, size_t size) { return HeifKind(head, size) == 1; }
 bool SniffAvif(const uint8_t* head, size_t size) { return HeifKind(head, size) == 2; }
 
+// libheif is opened when the first HEIF or AVIF file is read, not when the program starts: it
+// brings the HEVC and AV1 codecs with it, whose loading would cost every start of the program
+// (kivo-image, the editor) several milliseconds.
+#define KIVO_HEIF_FUNCTIONS(X) \
+    X(context_alloc) \
+    X(context_free) \
+    X(context_get_primary_image_handle) \
+    X(context_read_from_memory_without_copy) \
+    X(context_set_maximum_image_size_limit) \
+    X(decode_image) \
+    X(decoding_options_alloc) \
+    X(decoding_options_free) \
+    X(image_get_height) \
+    X(image_get_plane_readonly) \
+    X(image_get_width) \
+    X(image_handle_get_color_profile_type) \
+    X(image_handle_get_height) \
+    X(image_handle_get_list_of_metadata_block_IDs) \
+    X(image_handle_get_metadata) \
+    X(image_handle_get_metadata_content_type) \
+    X(image_handle_get_metadata_size) \
+    X(image_handle_get_metadata_type) \
+    X(image_handle_get_raw_color_profile) \
+    X(image_handle_get_raw_color_profile_size) \
+    X(image_handle_get_width) \
+    X(image_handle_has_alpha_channel) \
+    X(image_handle_release) \
+    X(image_release)
+
+struct HeifLibrary {
+#define KIVO_HEIF_POINTER(name) decltype(&::heif_##name) name = nullptr;
+    KIVO_HEIF_FUNCTIONS(KIVO_HEIF_POINTER)
+#undef KIVO_HEIF_POINTER
+    bool Loaded = false;
+};
+
+HeifLibrary OpenHeif() {
+    HeifLibrary lib;
+    void* so = ::dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!so) return lib;
+    bool all = true;
+#define KIVO_HEIF_RESOLVE(name)                                                   \
+    lib.name = reinterpret_cast<decltype(&::heif_##name)>(::dlsym(so, "heif_" #name)); \
+    all = all && lib.name;
+    KIVO_HEIF_FUNCTIONS(KIVO_HEIF_RESOLVE)
+#undef KIVO_HEIF_RESOLVE
+    lib.Loaded = all;  // the library stays open for the rest of the process
+    return lib;
+}
+
+const HeifLibrary& Lib() {
+    static const HeifLibrary lib = OpenHeif();
+    return lib;
+}
+
 struct HeifFree {
-    void operator()(heif_context* p) const { heif_context_free(p); }
-    void operator()(heif_image_handle* p) const { heif_image_handle_release(p); }
-    void operator()(heif_image* p) const { heif_image_release(p); }
-    void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
+    void operator()(heif_context* p) const { Lib().context_free(p); }
+    void operator()(heif_image_handle* p) const { Lib().image_handle_release(p); }
+    void operator()(heif_image* p) const { Lib().image_release(p); }
+    void operator()(heif_decoding_options* p) const { Lib().decoding_options_free(p); }
 };
 using Context = std::unique_ptr<heif_context, HeifFree>;
 using Handle = std::unique_ptr<heif_image_handle, HeifFree>;
@@ -57,14 +113,14 @@ int StatusOf(const heif_error& e) {
 std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle) {
     auto m = std::make_shared<BitmapMetadata>();
     heif_item_id ids[16];
-    const int count = heif_image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids, 16);
+    const int count = Lib().image_handle_get_list_of_metadata_block_IDs(handle, nullptr, ids, 16);
     for (int i = 0; i < count; ++i) {
-        const std::string type = heif_image_handle_get_metadata_type(handle, ids[i]);
-        const std::string content = heif_image_handle_get_metadata_content_type(handle, ids[i]);
-        const size_t size = heif_image_handle_get_metadata_size(handle, ids[i]);
+        const std::string type = Lib().image_handle_get_metadata_type(handle, ids[i]);
+        const std::string content = Lib().image_handle_get_metadata_content_type(handle, ids[i]);
+        const size_t size = Lib().image_handle_get_metadata_size(handle, ids[i]);
         if (size == 0 || size > (size_t(64) << 20)) continue;
         std::vector<uint8_t> block(size);
-        if (heif_image_handle_get_metadata(handle, ids[i], block.data()).code != heif_error_Ok)
+        if (Lib().image_handle_get_metadata(handle, ids[i], block.data()).code != heif_error_Ok)
             continue;
         if (type == "Exif" && size > 4 && m->Exif.empty()) {
             const size_t skip = (size_t(block[0]) << 24) | (size_t(block[1]) << 16) |
@@ -74,12 +130,12 @@ std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle
             m->Xmp.assign(block.begin(), block.end());
         }
     }
-    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle);
+    const heif_color_profile_type profile = Lib().image_handle_get_color_profile_type(handle);
     if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
-        const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        const size_t size = Lib().image_handle_get_raw_color_profile_size(handle);
         if (size > 0 && size < (size_t(64) << 20)) {
             m->Icc.resize(size);
-            if (heif_image_handle_get_raw_color_profile(handle, m->Icc.data()).code !=
+            if (Lib().image_handle_get_raw_color_profile(handle, m->Icc.data()).code !=
                 heif_error_Ok)
                 m->Icc.clear();
         }
@@ -91,39 +147,40 @@ std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle
 }  // namespace
 
 int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
-    Context context(heif_context_alloc());
+    if (!Lib().Loaded) return ERROR_FEATURE_NOT_SUPPORTED;
+    Context context(Lib().context_alloc());
     if (!context) return ERROR_NO_MEMORY;
     // libheif checks each image's size against its own limit before allocating.
-    heif_context_set_maximum_image_size_limit(context.get(), 1 << 16);
-    heif_error e = heif_context_read_from_memory_without_copy(context.get(), in.Data(),
+    Lib().context_set_maximum_image_size_limit(context.get(), 1 << 16);
+    heif_error e = Lib().context_read_from_memory_without_copy(context.get(), in.Data(),
                                                               in.Length(), nullptr);
     if (e.code != heif_error_Ok) return StatusOf(e);
     heif_image_handle* raw = nullptr;
-    e = heif_context_get_primary_image_handle(context.get(), &raw);
+    e = Lib().context_get_primary_image_handle(context.get(), &raw);
     if (e.code != heif_error_Ok) return StatusOf(e);
     Handle handle(raw);
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const int width = Lib().image_handle_get_width(handle.get());
+    const int height = Lib().image_handle_get_height(handle.get());
+    const bool alpha = Lib().image_handle_has_alpha_channel(handle.get()) != 0;
     // Checked before decoding: the decoder allocates its planes at once.
     if (width <= 0 || height <= 0) return ERROR_FILE_CORRUPT;
     if (uint64_t(width) * uint64_t(height) > L_GetMaxPixels()) return ERROR_IMAGE_TOO_LARGE;
 
-    Options options(heif_decoding_options_alloc());
+    Options options(Lib().decoding_options_alloc());
     if (!options) return ERROR_NO_MEMORY;
     options->ignore_transformations = 0;
     heif_image* decoded = nullptr;
-    e = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+    e = Lib().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                           options.get());
     if (e.code != heif_error_Ok) return StatusOf(e);
     Image image(decoded);
     // The turned picture's size (irot swaps the sides).
-    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int w = Lib().image_get_width(image.get(), heif_channel_interleaved);
+    const int h = Lib().image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t* plane =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        Lib().image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane || w <= 0 || h <= 0) return ERROR_FILE_CORRUPT;
     const int bpp = alpha ? 32 : 24;
     const int channels = alpha ? 4 : 3;

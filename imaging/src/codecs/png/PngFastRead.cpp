@@ -1,6 +1,6 @@
 // The common PNG, read without libpng: 8-bit RGB or RGBA, not interlaced, no tRNS. All IDAT data
-// is inflated in one call by libdeflate (about twice as fast as zlib's inflate), the rows are
-// unfiltered in place and then swizzled into the bitmap on every core. Anything else, and any
+// is inflated in one call by libdeflate (about twice as fast as zlib's inflate) into the bitmap's
+// own memory, and the rows are unfiltered and swizzled into their places. Anything else, and any
 // file this path finds fault with (a bad CRC, a short or long stream, an unknown filter), goes
 // to the libpng reader, which reports it as it always has.
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "codecs/png/Png.h"
-#include "core/ParallelRows.h"
 #include "core/Swizzle.h"
 #include "kivo/imaging/File.h"
 
@@ -28,30 +27,36 @@ inline uint8_t Paeth(int a, int b, int c) {
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// Undoes one row's filter in place; prev is the row above, unfiltered (null for the first).
+// Undoes one row's filter: `in` the filtered samples, `prev` the row above unfiltered (null for
+// the first row), `out` the row unfiltered.
 template <int N>
-bool Unfilter(int filter, uint8_t* row, const uint8_t* prev, size_t bytes) {
+bool Unfilter(int filter, const uint8_t* __restrict in, const uint8_t* __restrict prev,
+              uint8_t* __restrict out, size_t bytes) {
     switch (filter) {
     case 0:
+        std::memcpy(out, in, bytes);
         return true;
     case 1:
-        for (size_t i = N; i < bytes; ++i) row[i] = uint8_t(row[i] + row[i - N]);
+        for (size_t i = 0; i < N && i < bytes; ++i) out[i] = in[i];
+        for (size_t i = N; i < bytes; ++i) out[i] = uint8_t(in[i] + out[i - N]);
         return true;
     case 2:
         if (prev)
-            for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(row[i] + prev[i]);
+            for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(in[i] + prev[i]);
+        else
+            std::memcpy(out, in, bytes);
         return true;
     case 3:
         for (size_t i = 0; i < bytes; ++i) {
-            const int left = i >= N ? row[i - N] : 0, up = prev ? prev[i] : 0;
-            row[i] = uint8_t(row[i] + ((left + up) >> 1));
+            const int left = i >= N ? out[i - N] : 0, up = prev ? prev[i] : 0;
+            out[i] = uint8_t(in[i] + ((left + up) >> 1));
         }
         return true;
     case 4:
         for (size_t i = 0; i < bytes; ++i) {
-            const int left = i >= N ? row[i - N] : 0, up = prev ? prev[i] : 0;
+            const int left = i >= N ? out[i - N] : 0, up = prev ? prev[i] : 0;
             const int corner = i >= N && prev ? prev[i - N] : 0;
-            row[i] = uint8_t(row[i] + Paeth(left, up, corner));
+            out[i] = uint8_t(in[i] + Paeth(left, up, corner));
         }
         return true;
     default:
@@ -110,45 +115,58 @@ int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress) {
     const int channels = colourType == 6 ? 4 : 3;
     const size_t rowBytes = size_t(width) * size_t(channels);
     const size_t stride = rowBytes + 1;
-    std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[stride * height]);
-    if (!raw) return ERROR_NO_MEMORY;
+    const size_t bytesPerLine = size_t(BytesPerLineFor(int(width), channels * 8));
+    // The stream is inflated into the bitmap's own memory, then each row is unfiltered and
+    // turned to B, G, R in turn, top down, into its place: no second picture-sized buffer, and
+    // so no second picture's worth of fresh pages to fault in. Rows of the stream are one byte
+    // longer than the bitmap's when its rows need no padding: the spare bytes past the last row
+    // make room. Where the bitmap's rows are longer, the stream goes at the end of the buffer.
+    // Either way a row's place never reaches into a later row's data, which is still to read.
+    const size_t spare = stride > bytesPerLine ? (stride - bytesPerLine) * height : 0;
+    const size_t at = bytesPerLine > stride ? (bytesPerLine - stride) * height : 0;
+    int status = AllocateChecked(out, width, height, channels * 8, spare);
+    if (status != SUCCESS) return status;
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return ERROR_NO_MEMORY;
-    if (libdeflate_zlib_decompress(inflater.get(), stream, compressed, raw.get(),
-                                   stride * height, nullptr) != LIBDEFLATE_SUCCESS)
+    uint8_t* raw = out.Data() + at;
+    if (libdeflate_zlib_decompress(inflater.get(), stream, compressed, raw, stride * height,
+                                   nullptr) != LIBDEFLATE_SUCCESS) {
+        out.Release();
         return 0;
-    const uint8_t* prev = nullptr;
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = raw.get() + stride * y;
-        const bool ok = channels == 3 ? Unfilter<3>(row[0], row + 1, prev, rowBytes)
-                                      : Unfilter<4>(row[0], row + 1, prev, rowBytes);
-        if (!ok) return 0;
-        prev = row + 1;
-        // Unfiltering is the one pass in row order: it reports for the whole decode.
-        if ((y & 63) == 63 && !progress.Report(int64_t(y + 1) * 100 / height))
-            return ERROR_USER_ABORT;
     }
-
-    int status = AllocateChecked(out, width, height, channels * 8);
-    if (status != SUCCESS) return status;
-    ParallelRows(int(height), [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const uint8_t* s = raw.get() + stride * size_t(y) + 1;
-            uint8_t* d = out.Row(y);
-            if (channels == 3) {
-                SwapRedBlue24(s, d, width);
-            } else {
-                for (uint32_t x = 0; x < width; ++x, s += 4, d += 4) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                    d[3] = s[3];
-                }
-            }
-            std::memset(out.Row(y) + rowBytes, 0, size_t(out.BytesPerLine) - rowBytes);
+    // The row above and this row, unfiltered in PNG order, in two buffers that stay in the cache.
+    std::vector<uint8_t> rows(2 * rowBytes);
+    uint8_t* prev = nullptr;
+    uint8_t* cur = rows.data();
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = raw + stride * y;
+        const bool ok = channels == 3 ? Unfilter<3>(row[0], row + 1, prev, cur, rowBytes)
+                                      : Unfilter<4>(row[0], row + 1, prev, cur, rowBytes);
+        if (!ok) {
+            out.Release();
+            return 0;
         }
-    });
+        uint8_t* d = out.Row(int(y));
+        if (channels == 3) {
+            SwapRedBlue24(cur, d, width);
+        } else {
+            const uint8_t* s = cur;
+            for (uint32_t x = 0; x < width; ++x, s += 4, d += 4) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+                d[3] = s[3];
+            }
+        }
+        std::memset(out.Row(int(y)) + rowBytes, 0, bytesPerLine - rowBytes);
+        prev = cur;
+        cur = cur == rows.data() ? rows.data() + rowBytes : rows.data();
+        if ((y & 63) == 63 && !progress.Report(int64_t(y + 1) * 100 / height)) {
+            out.Release();
+            return ERROR_USER_ABORT;
+        }
+    }
     return progress.Finish() ? SUCCESS : ERROR_USER_ABORT;
 }
 

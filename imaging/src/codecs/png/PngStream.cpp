@@ -352,6 +352,7 @@ int WritePngStream(const BitmapHandle& bmp, const PngStreamLayout& layout, ByteW
             if (!band.Packed.empty()) Chunk(out, "IDAT", band.Packed.data(), band.Packed.size());
             adler = adler32_combine(adler, band.Adler, z_off_t(band.Filtered.size()));
         }
+        out.Spill();
         if (!progress.Report(int64_t(first) * 100 / bmp.Height)) return ERROR_USER_ABORT;
     }
     const uint8_t trailer[4] = {uint8_t(adler >> 24), uint8_t(adler >> 16), uint8_t(adler >> 8),

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -34,7 +35,11 @@ int WritePnm(const BitmapHandle& bmp, const SaveRequest& /*request*/, ByteWriter
     char header[64];
     const int headerSize = std::snprintf(header, sizeof header, kind == 4 ? "P%d\n%d %d\n" : "P%d\n%d %d\n255\n", kind, width, height);
     out.SeekEnd();
-    out.Buffer().reserve(out.Buffer().size() + size_t(headerSize) + rowBytes * size_t(height));
+    // Written to a file as it goes, a megabyte at a time; else held whole.
+    const size_t spillBytes = std::max(size_t(1) << 20, rowBytes);
+    const size_t fileBytes = size_t(headerSize) + rowBytes * size_t(height);
+    out.Buffer().reserve(out.Buffer().size() +
+                         (out.Streaming() ? std::min(fileBytes, spillBytes + rowBytes) : fileBytes));
     AdviseHugePages(out.Buffer().data() + out.Buffer().size(),
                     out.Buffer().capacity() - out.Buffer().size());
     out.Write(header, size_t(headerSize));
@@ -69,6 +74,7 @@ int WritePnm(const BitmapHandle& bmp, const SaveRequest& /*request*/, ByteWriter
         std::vector<uint8_t>& buffer = out.Buffer();
         buffer.insert(buffer.end(), line.begin(), line.end());
         out.SeekEnd();
+        if (buffer.size() >= spillBytes) out.Spill();
         if ((y & 63) == 63 && !progress.Report(int64_t(y + 1) * 100 / height))
             return ERROR_USER_ABORT;
     }
