@@ -420,6 +420,8 @@ ConvertFormat ConvertFormatOf(ConvertTarget target) {
             return {FILE_TIF, ".TIF"};
         case ConvertTarget::GIF:
             return {FILE_GIF, ".GIF"};
+        case ConvertTarget::WEBP:
+            return {FILE_WEBP, ".WEBP"};
     }
     return {FILE_JPEG, ".JPG"};
 }
@@ -427,6 +429,8 @@ ConvertFormat ConvertFormatOf(ConvertTarget target) {
 int ConvertDepth(ConvertTarget target, int bitsPerPixel) {
     if (target == ConvertTarget::JPG && bitsPerPixel <= 8) return 24;
     if (target == ConvertTarget::GIF) return 8;
+    // WebP holds 24-bit colour, or 32 with alpha.
+    if (target == ConvertTarget::WEBP) return bitsPerPixel == 32 ? 32 : 24;
     return bitsPerPixel;
 }
 

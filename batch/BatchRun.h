@@ -44,8 +44,9 @@ inline constexpr int PercentChoiceCount = 13;
 // The format code the resize run saves a picture in, from its upper-cased extension (0: none).
 int ResizeFormatFor(const std::string& path);
 
-// The convert run's output formats, in the order of the dialog's radio buttons.
-enum class ConvertTarget { JPG, BMP, PCX, TIF, GIF };
+// The convert run's output formats, in the order of the dialog's radio buttons. WebP is lossy,
+// its quality from the same quality factor as JPEG's (L_QualityFactorToJpegQuality).
+enum class ConvertTarget { JPG, BMP, PCX, TIF, GIF, WEBP };
 struct ConvertFormat {
     int Format;
     const char* Extension;  // upper case, with its dot

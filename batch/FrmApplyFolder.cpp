@@ -273,9 +273,10 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
     PCXRadioButton = new QRadioButton("PCX", CompressBPanel);
     TIFRadioButton = new QRadioButton("TIF", CompressBPanel);
     GIFRadioButton = new QRadioButton("GIF", CompressBPanel);
+    WEBPRadioButton = new QRadioButton("WEBP", CompressBPanel);
     JPGRadioButton->setChecked(true);
-    for (QRadioButton* r :
-         {JPGRadioButton, BMPRadioButton, PCXRadioButton, TIFRadioButton, GIFRadioButton})
+    for (QRadioButton* r : {JPGRadioButton, BMPRadioButton, PCXRadioButton, TIFRadioButton,
+                            GIFRadioButton, WEBPRadioButton})
         radios->addWidget(r);
     layout->addLayout(radios, 1, 1, 1, 3);
     auto* label2 = new QLabel(
@@ -496,11 +497,12 @@ void TApplyFolderForm::btnCompressClick() {
     s.Operation = BatchOperation::Convert;
     s.OutputFolder = output.toStdString();
     s.Quality = CompressGauge->value();
-    s.Target = BMPRadioButton->isChecked()   ? ConvertTarget::BMP
-               : PCXRadioButton->isChecked() ? ConvertTarget::PCX
-               : TIFRadioButton->isChecked() ? ConvertTarget::TIF
-               : GIFRadioButton->isChecked() ? ConvertTarget::GIF
-                                             : ConvertTarget::JPG;
+    s.Target = BMPRadioButton->isChecked()    ? ConvertTarget::BMP
+               : PCXRadioButton->isChecked()  ? ConvertTarget::PCX
+               : TIFRadioButton->isChecked()  ? ConvertTarget::TIF
+               : GIFRadioButton->isChecked()  ? ConvertTarget::GIF
+               : WEBPRadioButton->isChecked() ? ConvertTarget::WEBP
+                                              : ConvertTarget::JPG;
     RunOperation(s, "변경 완료",
                  [](const BatchItem& item) { return QFileInfo(Std(item.Path)).fileName(); });
 }

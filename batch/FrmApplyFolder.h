@@ -77,6 +77,7 @@ public:
     QRadioButton* PCXRadioButton = nullptr;
     QRadioButton* TIFRadioButton = nullptr;
     QRadioButton* GIFRadioButton = nullptr;
+    QRadioButton* WEBPRadioButton = nullptr;
     QPushButton* btnCompress = nullptr;
     // Page "이름변경".
     QLineEdit* edtReName = nullptr;

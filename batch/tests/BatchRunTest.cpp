@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -310,6 +311,53 @@ private slots:
         r = Run(files, s);
         QCOMPARE(Info(out + "a.GIF").BitsPerPixel, 8);
         QCOMPARE(Info(out + "a.GIF").Format, int(FILE_GIF));
+    }
+
+    // WebP output: 8-bit pictures become 24-bit, the file is the one the editor's save makes at
+    // the same quality factor (the JPEG mapping), dwebp reads it, and a lower factor (higher
+    // quality) makes the bigger file.
+    void convertToWebP() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        BitmapHandle photo;
+        QCOMPARE(L_CreateBitmap(&photo, 1, 96, 64, 24), SUCCESS);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x)
+                L_PutPixelColor(&photo, x, y,
+                                RGBColor(uint8_t(x * 2 + y), uint8_t(255 - y * 3),
+                                         uint8_t((x * y) % 251)));
+        QCOMPARE(L_SaveBitmap(root + "/photo.bmp", &photo, FILE_BMP, 24), SUCCESS);
+        BitmapHandle grey = Picture(16, 16, RGBColor(128, 128, 128), 8);
+        QCOMPARE(L_SaveBitmap(root + "/g.pcx", &grey, FILE_PCX, 8), SUCCESS);
+        const std::string out = OutputFolderFor(root, CompressFolderName);
+        fs::create_directories(out);
+        BatchSettings s;
+        s.Operation = BatchOperation::Convert;
+        s.OutputFolder = out;
+        s.Target = ConvertTarget::WEBP;
+        std::map<int, uintmax_t> sizes;
+        for (int quality : {2, 200}) {
+            s.Quality = quality;
+            QCOMPARE(Run(CollectFolderFiles(root, false), s).Written, 2);
+            const FileInfo p = Info(out + "photo.WEBP"), g = Info(out + "g.WEBP");
+            QCOMPARE(p.Format, int(FILE_WEBP));
+            QCOMPARE(p.Width, 96);
+            QCOMPARE(p.BitsPerPixel, 24);
+            QCOMPARE(g.Format, int(FILE_WEBP));
+            QCOMPARE(g.BitsPerPixel, 24);
+            std::vector<uint8_t> expected;
+            QCOMPARE(L_SaveBitmapMemory(&expected, &photo, FILE_WEBP, 24, quality), SUCCESS);
+            std::ifstream in(out + "photo.WEBP", std::ios::binary);
+            const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>());
+            QVERIFY(written == expected);
+            const std::string decode = "dwebp -quiet '" + out + "photo.WEBP' -ppm -o '" + root +
+                                       "/peer.ppm'";
+            QCOMPARE(std::system(decode.c_str()), 0);
+            QVERIFY(fs::file_size(root + "/peer.ppm") > 96 * 64 * 3);
+            sizes[quality] = written.size();
+        }
+        QVERIFY(sizes[2] > sizes[200]);
     }
 
     // Two workers write exactly what one does, picture for picture, in the same order.
