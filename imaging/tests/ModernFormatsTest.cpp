@@ -3,6 +3,9 @@
 // by dwebp, and animations open at their first frame.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -34,10 +37,10 @@ BitmapHandle Load(const fs::path& file, int format) {
 
 struct PeerCase {
     const char* Name;
-    const char* Encode;   // IN and OUT stand for the source PNG and the file made
+    const char* Encode;  // IN and OUT stand for the source PNG and the file made
     int Format;
     int Bpp;
-    const char* Decode;   // the peer's decoder writing OUT (a PNG); null: lossless
+    const char* Decode;  // the peer's decoder writing OUT (a PNG); null: lossless
 };
 
 TEST(ModernFormats, PeerFilesOpenWithThePeersPixels) {
@@ -58,7 +61,8 @@ TEST(ModernFormats, PeerFilesOpenWithThePeersPixels) {
     ASSERT_EQ(L_SaveBitmap((dir / "alpha.png").string(), &withAlpha, FILE_PNG, 32), SUCCESS);
     auto fill = [&](std::string cmd, const fs::path& in, const fs::path& out) {
         for (auto [key, value] : {std::pair<std::string, fs::path>{"ALPHA", dir / "alpha.png"},
-                                  {"IN", in}, {"OUT", out}})
+                                  {"IN", in},
+                                  {"OUT", out}})
             for (size_t at; (at = cmd.find(key)) != std::string::npos;)
                 cmd.replace(at, key.size(), Q(value));
         return cmd + " >/dev/null 2>&1";
@@ -120,17 +124,16 @@ TEST(ModernFormats, AnimationsOpenAtTheirFirstFrame) {
     ASSERT_EQ(L_SaveBitmap((dir / "f1.png").string(), &first, FILE_PNG, 24), SUCCESS);
     ASSERT_EQ(L_SaveBitmap((dir / "f2.png").string(), &second, FILE_PNG, 24), SUCCESS);
     const fs::path gif = dir / "anim.gif", webp = dir / "anim.webp";
-    ASSERT_EQ(RunCommand(std::string(ImageMagickConvert) + " -delay 20 " + Q(dir / "f1.png") +
-                         " " + Q(dir / "f2.png") + " -colors 256 " + Q(gif))
+    ASSERT_EQ(RunCommand(std::string(ImageMagickConvert) + " -delay 20 " + Q(dir / "f1.png") + " " +
+                         Q(dir / "f2.png") + " -colors 256 " + Q(gif))
                   .ExitCode,
               0);
     ASSERT_EQ(RunCommand("img2webp -loop 0 -lossless " + Q(dir / "f1.png") + " " +
                          Q(dir / "f2.png") + " -o " + Q(webp) + " >/dev/null 2>&1")
                   .ExitCode,
               0);
-    EXPECT_EQ(ComparePixels(Load(gif, FILE_GIF),
-                            PeerDecode(std::string(ImageMagickConvert) + " " + Q(gif) +
-                                       "[0] ppm:-")),
+    EXPECT_EQ(ComparePixels(Load(gif, FILE_GIF), PeerDecode(std::string(ImageMagickConvert) + " " +
+                                                            Q(gif) + "[0] ppm:-")),
               "");
     const BitmapHandle frame = Load(webp, FILE_WEBP);
     EXPECT_EQ(frame.Width, 40);
@@ -156,6 +159,35 @@ TEST(ModernFormats, DamagedFilesFailCleanly) {
             BitmapHandle b;
             EXPECT_LT(L_LoadBitmapMemory(file->data(), cut, &b), 0);
             EXPECT_FALSE(b.Allocated());
+        }
+    }
+}
+
+// Damaged grid files (558 bytes) that declare a 24x16 picture but a canvas of 38879x65352 (past
+// libheif's own side limit) or of 30000x30000 (within it). Each must be refused before libheif
+// builds the canvas: loaded in a child process, whose peak memory is compared with ours at the
+// fork, under the default pixel limit and under a far larger one.
+TEST(ModernFormats, GridCanvasLargerThanDeclaredIsRefusedBeforeDecoding) {
+    for (const char* name : {"grid-canvas-38879x65352.heic", "grid-canvas-30000x30000.heic"}) {
+        const std::string file = std::string(KIVO_TEST_DATA) + "/heic/" + name;
+        for (uint64_t maxPixels : {L_GetMaxPixels(), uint64_t(1) << 32}) {
+            SCOPED_TRACE(name + (" with a limit of " + std::to_string(maxPixels)));
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                L_SetMaxPixels(maxPixels);
+                BitmapHandle b;
+                _exit(L_LoadBitmap(file, &b) == ERROR_IMAGE_TOO_LARGE ? 0 : 1);
+            }
+            int status = 0;
+            rusage used{};
+            ASSERT_EQ(wait4(child, &status, 0, &used), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused as too large";
+            const long grownKb = used.ru_maxrss - before.ru_maxrss;
+            EXPECT_LT(grownKb, 256 * 1024) << "peak memory grew by " << grownKb / 1024 << " MB";
         }
     }
 }

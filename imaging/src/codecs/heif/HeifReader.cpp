@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,8 +17,8 @@ namespace {
 // other coding), 2 AVIF.
 int HeifKind(const uint8_t* head, size_t size) {
     if (size < 16 || std::memcmp(head + 4, "ftyp", 4) != 0) return 0;
-    const size_t box = std::min<size_t>(size, (size_t(head[0]) << 24) | (size_t(head[1]) << 16) |
-                                                  (size_t(head[2]) << 8) | head[3]);
+    const size_t box = std::min<size_t>(
+        size, (size_t(head[0]) << 24) | (size_t(head[1]) << 16) | (size_t(head[2]) << 8) | head[3]);
     auto brand = [&](size_t at, const char* name) { return std::memcmp(head + at, name, 4) == 0; };
     bool heif = false;
     for (size_t at = 8; at + 4 <= box; at += at == 8 ? 8 : 4) {
@@ -33,30 +35,30 @@ bool SniffAvif(const uint8_t* head, size_t size) { return HeifKind(head, size) =
 // libheif is opened when the first HEIF or AVIF file is read, not when the program starts: it
 // brings the HEVC and AV1 codecs with it, whose loading would cost every start of the program
 // (kivo-image, the editor) several milliseconds.
-#define KIVO_HEIF_FUNCTIONS(X) \
-    X(context_alloc) \
-    X(context_free) \
-    X(context_get_primary_image_handle) \
-    X(context_read_from_memory_without_copy) \
-    X(context_set_maximum_image_size_limit) \
-    X(decode_image) \
-    X(decoding_options_alloc) \
-    X(decoding_options_free) \
-    X(image_get_height) \
-    X(image_get_plane_readonly) \
-    X(image_get_width) \
-    X(image_handle_get_color_profile_type) \
-    X(image_handle_get_height) \
+#define KIVO_HEIF_FUNCTIONS(X)                     \
+    X(context_alloc)                               \
+    X(context_free)                                \
+    X(context_get_primary_image_handle)            \
+    X(context_read_from_memory_without_copy)       \
+    X(context_set_maximum_image_size_limit)        \
+    X(decode_image)                                \
+    X(decoding_options_alloc)                      \
+    X(decoding_options_free)                       \
+    X(image_get_height)                            \
+    X(image_get_plane_readonly)                    \
+    X(image_get_width)                             \
+    X(image_handle_get_color_profile_type)         \
+    X(image_handle_get_height)                     \
     X(image_handle_get_list_of_metadata_block_IDs) \
-    X(image_handle_get_metadata) \
-    X(image_handle_get_metadata_content_type) \
-    X(image_handle_get_metadata_size) \
-    X(image_handle_get_metadata_type) \
-    X(image_handle_get_raw_color_profile) \
-    X(image_handle_get_raw_color_profile_size) \
-    X(image_handle_get_width) \
-    X(image_handle_has_alpha_channel) \
-    X(image_handle_release) \
+    X(image_handle_get_metadata)                   \
+    X(image_handle_get_metadata_content_type)      \
+    X(image_handle_get_metadata_size)              \
+    X(image_handle_get_metadata_type)              \
+    X(image_handle_get_raw_color_profile)          \
+    X(image_handle_get_raw_color_profile_size)     \
+    X(image_handle_get_width)                      \
+    X(image_handle_has_alpha_channel)              \
+    X(image_handle_release)                        \
     X(image_release)
 
 struct HeifLibrary {
@@ -71,7 +73,7 @@ HeifLibrary OpenHeif() {
     void* so = ::dlopen("libheif.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!so) return lib;
     bool all = true;
-#define KIVO_HEIF_RESOLVE(name)                                                   \
+#define KIVO_HEIF_RESOLVE(name)                                                        \
     lib.name = reinterpret_cast<decltype(&::heif_##name)>(::dlsym(so, "heif_" #name)); \
     all = all && lib.name;
     KIVO_HEIF_FUNCTIONS(KIVO_HEIF_RESOLVE)
@@ -98,14 +100,19 @@ using Options = std::unique_ptr<heif_decoding_options, HeifFree>;
 
 int StatusOf(const heif_error& e) {
     switch (e.code) {
-    case heif_error_Ok: return SUCCESS;
-    case heif_error_Memory_allocation_error: return ERROR_NO_MEMORY;
-    case heif_error_Unsupported_feature:
-    case heif_error_Unsupported_filetype: return ERROR_FEATURE_NOT_SUPPORTED;
-    case heif_error_Decoder_plugin_error:
-        return e.subcode == heif_suberror_Unsupported_codec ? ERROR_FEATURE_NOT_SUPPORTED
-                                                            : ERROR_FILE_CORRUPT;
-    default: return ERROR_FILE_CORRUPT;
+        case heif_error_Ok:
+            return SUCCESS;
+        case heif_error_Memory_allocation_error:
+            return e.subcode == heif_suberror_Security_limit_exceeded ? ERROR_IMAGE_TOO_LARGE
+                                                                      : ERROR_NO_MEMORY;
+        case heif_error_Unsupported_feature:
+        case heif_error_Unsupported_filetype:
+            return ERROR_FEATURE_NOT_SUPPORTED;
+        case heif_error_Decoder_plugin_error:
+            return e.subcode == heif_suberror_Unsupported_codec ? ERROR_FEATURE_NOT_SUPPORTED
+                                                                : ERROR_FILE_CORRUPT;
+        default:
+            return ERROR_FILE_CORRUPT;
     }
 }
 
@@ -150,10 +157,14 @@ int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     if (!Lib().Loaded) return ERROR_FEATURE_NOT_SUPPORTED;
     Context context(Lib().context_alloc());
     if (!context) return ERROR_NO_MEMORY;
-    // libheif checks each image's size against its own limit before allocating.
-    Lib().context_set_maximum_image_size_limit(context.get(), 1 << 16);
-    heif_error e = Lib().context_read_from_memory_without_copy(context.get(), in.Data(),
-                                                              in.Length(), nullptr);
+    // libheif checks each side of every image it builds (a grid's canvas, a tile, the picture)
+    // against this limit before it allocates. Twice the side of the largest square picture we
+    // hold is libheif's own 32768 by default and keeps panoramas.
+    const uint64_t largestSquareSide = uint64_t(std::sqrt(double(L_GetMaxPixels())));
+    const int sideLimit = int(std::min<uint64_t>(2 * largestSquareSide, uint64_t(1) << 15));
+    Lib().context_set_maximum_image_size_limit(context.get(), sideLimit);
+    heif_error e =
+        Lib().context_read_from_memory_without_copy(context.get(), in.Data(), in.Length(), nullptr);
     if (e.code != heif_error_Ok) return StatusOf(e);
     heif_image_handle* raw = nullptr;
     e = Lib().context_get_primary_image_handle(context.get(), &raw);
@@ -165,14 +176,20 @@ int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     // Checked before decoding: the decoder allocates its planes at once.
     if (width <= 0 || height <= 0) return ERROR_FILE_CORRUPT;
     if (uint64_t(width) * uint64_t(height) > L_GetMaxPixels()) return ERROR_IMAGE_TOO_LARGE;
+    // A grid's canvas size is stored apart from the size the file declares for the picture, and
+    // a damaged file can pair a thumbnail-sized declaration with a canvas of gigapixels that
+    // libheif would fill before handing it back. The canvas may exceed the declared size only
+    // by coding padding and the crop around it.
+    Lib().context_set_maximum_image_size_limit(context.get(),
+                                               std::min(sideLimit, std::max(width, height) + 128));
 
     Options options(Lib().decoding_options_alloc());
     if (!options) return ERROR_NO_MEMORY;
     options->ignore_transformations = 0;
     heif_image* decoded = nullptr;
     e = Lib().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          options.get());
+                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                           options.get());
     if (e.code != heif_error_Ok) return StatusOf(e);
     Image image(decoded);
     // The turned picture's size (irot swaps the sides).
