@@ -63,6 +63,70 @@ TEST(Geometry, QuarterTurnsMovePixelsExactlyAtEveryDepth) {
     }
 }
 
+// The bits and bytes after the last pixel of every row are zero.
+bool PaddingIsClear(const BitmapHandle& b) {
+    const size_t bits = size_t(b.Width) * size_t(b.BitsPerPixel);
+    for (int y = 0; y < b.Height; ++y) {
+        const uint8_t* row = b.Row(y);
+        if (bits % 8 && (row[bits / 8] & (0xFF >> (bits % 8)))) return false;
+        for (size_t i = (bits + 7) / 8; i < size_t(b.BytesPerLine); ++i)
+            if (row[i]) return false;
+    }
+    return true;
+}
+
+// Pictures larger than the tiles of the quarter turn, with rows and columns left over at both
+// ends, an odd and an even height for the half turn's middle row, and widths whose 24-bit rows
+// have no padding (the last column is read, and the last pixel of a row written, without a byte
+// beyond it; the sanitizer build sees a stray one). The source rows' padding is dirty: the
+// turned rows must not carry it.
+TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
+    struct Size {
+        int W, H;
+    };
+    const Size sizes[] = {{133, 68}, {68, 131}, {1, 5}, {7, 1}};
+    struct Turn {
+        int Angle;
+        int (*SourceX)(int x, int y, int w, int h);
+        int (*SourceY)(int x, int y, int w, int h);
+    };
+    const Turn turns[] = {
+        {9000, [](int, int y, int, int) { return y; }, [](int x, int, int, int h) { return h - 1 - x; }},
+        {18000, [](int x, int, int w, int) { return w - 1 - x; },
+         [](int, int y, int, int h) { return h - 1 - y; }},
+        {-9000, [](int, int y, int w, int) { return w - 1 - y; }, [](int x, int, int, int) { return x; }},
+    };
+    for (int bpp : AllDepths) {
+        for (const Size& size : sizes) {
+            BitmapHandle original = MakePhotoFixtureAtDepth(size.W, size.H, bpp);
+            const size_t bits = size_t(size.W) * size_t(bpp);
+            for (int y = 0; y < size.H; ++y) {
+                uint8_t* row = original.Row(y);
+                if (bits % 8) row[bits / 8] |= uint8_t(0xFF >> (bits % 8));
+                std::memset(row + (bits + 7) / 8, 0xA5, size_t(original.BytesPerLine) - (bits + 7) / 8);
+            }
+            for (const Turn& t : turns) {
+                SCOPED_TRACE("bpp " + std::to_string(bpp) + ", " + std::to_string(size.W) + "x" +
+                             std::to_string(size.H) + ", angle " + std::to_string(t.Angle));
+                BitmapHandle b = original;
+                ASSERT_EQ(L_RotateBitmap(&b, t.Angle, ROTATE_RESIZE, 0), SUCCESS);
+                const bool quarter = t.Angle != 18000;
+                ASSERT_EQ(b.Width, quarter ? size.H : size.W);
+                ASSERT_EQ(b.Height, quarter ? size.W : size.H);
+                ASSERT_EQ(b.BitsPerPixel, bpp);
+                EXPECT_EQ(b.Palette, original.Palette);
+                for (int y = 0; y < b.Height; ++y)
+                    for (int x = 0; x < b.Width; ++x)
+                        ASSERT_EQ(L_GetPixelColor(&b, x, y),
+                                  L_GetPixelColor(&original, t.SourceX(x, y, size.W, size.H),
+                                                  t.SourceY(x, y, size.W, size.H)))
+                            << x << "," << y;
+                EXPECT_TRUE(PaddingIsClear(b));
+            }
+        }
+    }
+}
+
 TEST(Geometry, QuarterTurnWithoutResizeKeepsTheSizeCentredAndFilled) {
     const BitmapHandle original = MakePhotoFixture(10, 4);
     BitmapHandle b = original;

@@ -93,10 +93,16 @@ void RestoreOutside(const BitmapRegion& region, const BitmapHandle& original,
 }  // namespace
 
 void ClearPadding(BitmapHandle& h) {
-    const size_t used = (size_t(h.Width) * size_t(h.BitsPerPixel) + 7) / 8;
-    if (used >= size_t(h.BytesPerLine)) return;
-    for (int y = 0; y < h.Height; ++y)
-        std::memset(h.Row(y) + used, 0, size_t(h.BytesPerLine) - used);
+    const size_t bits = size_t(h.Width) * size_t(h.BitsPerPixel);
+    const size_t used = (bits + 7) / 8;
+    // At 1 and 4 bits the last byte of a row can end with bits of no pixel.
+    const uint8_t lastMask = bits % 8 ? uint8_t(0xFF << (8 - bits % 8)) : 0xFF;
+    if (used >= size_t(h.BytesPerLine) && lastMask == 0xFF) return;
+    for (int y = 0; y < h.Height; ++y) {
+        uint8_t* row = h.Row(y);
+        row[used - 1] &= lastMask;
+        std::memset(row + used, 0, size_t(h.BytesPerLine) - used);
+    }
 }
 
 int RunFilter(BitmapHandle* h, const Kernel& kernel) {

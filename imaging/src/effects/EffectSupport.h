@@ -233,7 +233,8 @@ inline void ReverseRow(const uint8_t* s, uint8_t* d, int width, int bpp) {
             for (int x = 0; x < width; ++x) CopyPixel(s, width - 1 - x, d, x, bpp);
     }
 }
-// Zeroes the bytes after the last pixel of every row, so saved files carry no stale memory.
+// Zeroes the bits and bytes after the last pixel of every row, so saved files carry no stale
+// memory.
 void ClearPadding(BitmapHandle& h);
 
 // Convolution of interleaved 8-bit channels with a symmetric separable kernel of fixed-point

@@ -18,55 +18,99 @@ extern const EffectInfo RotateEffect = {"Rotate", "geometry", RotateParams,
 
 namespace {
 
-// dst(x, y) = src(sx, sy) with sx = ax·x + bx·y + cx and sy = ay·x + by·y + cy, one of ax, bx
-// and one of ay, by being ±1 and the others 0. Tiles of 64 × 64 keep the column walks of a
-// quarter turn inside the cache.
-struct IndexMap {
-    int Ax, Bx, Cx, Ay, By, Cy;
+// A quarter turn maps dst(x, y) to src(sx, sy) with sx = Bx·y + Cx and sy = Ay·x + Cy, Bx and
+// Ay being ±1: a row of the turned picture is a column of the old one.
+struct QuarterMap {
+    int Bx, Cx, Ay, Cy;
 };
 
+// Pixels [x0, x1) of row y of dst, N bytes each, walking up or down column sx of src.
 template <int N>
-void MoveTile(const BitmapHandle& src, BitmapHandle& dst, const IndexMap& m, int x0, int x1,
-              int y) {
+void MoveRow(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m, int x0, int x1,
+             int y) {
     uint8_t* d = dst.Row(y) + size_t(x0) * N;
-    // The map is linear, so along a row the source moves by a fixed number of bytes.
-    const uint8_t* base = src.Data();
-    ptrdiff_t at = ptrdiff_t(m.Ay * x0 + m.By * y + m.Cy) * src.BytesPerLine +
-                   ptrdiff_t(m.Ax * x0 + m.Bx * y + m.Cx) * N;
-    const ptrdiff_t step = ptrdiff_t(m.Ay) * src.BytesPerLine + ptrdiff_t(m.Ax) * N;
-    for (int x = x0; x < x1; ++x, d += N, at += step)
-        for (int i = 0; i < N; ++i) d[i] = base[at + i];
+    const int sx = m.Bx * y + m.Cx;
+    const uint8_t* s = src.Row(m.Ay * x0 + m.Cy) + size_t(sx) * N;
+    const ptrdiff_t step = ptrdiff_t(m.Ay) * src.BytesPerLine;
+    int x = x0;
+    if constexpr (N == 3) {
+        // Four bytes a pixel: the fourth is read from the next pixel or the row's padding, and
+        // written onto the next pixel of this row before that one is moved. The last pixel, and
+        // a last column without padding, take three.
+        if (size_t(sx + 1) * 3 < size_t(src.BytesPerLine)) {
+            for (; x < x1 - 1; ++x, d += 3, s += step) {
+                uint32_t v;
+                std::memcpy(&v, s, 4);
+                std::memcpy(d, &v, 4);
+            }
+        }
+    }
+    for (; x < x1; ++x, d += N, s += step) std::memcpy(d, s, N);
 }
 
-void MoveByIndex(const BitmapHandle& src, BitmapHandle& dst, const IndexMap& m) {
-    constexpr int Tile = 64;
-    const int bands = (dst.Height + Tile - 1) / Tile;
+// Asks for the source rows and the destination row of the tile that comes next, so their
+// cache lines arrive while this tile is moved (column walks defeat the hardware prefetcher).
+// `part` of `parts` spreads the requests over the rows of the current tile.
+void PrefetchTile(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m, int x0,
+                  int x1, int y0, int y1, int part, int parts) {
+    const int n = dst.BitsPerPixel / 8;
+    const int perPart = (x1 - x0 + parts - 1) / parts;
+    const int sx0 = std::min(m.Bx * y0 + m.Cx, m.Bx * (y1 - 1) + m.Cx);
+    const size_t from = size_t(sx0) * n, bytes = size_t(y1 - y0) * n;
+    for (int x = x0 + part * perPart, end = std::min(x1, x + perPart); x < end; ++x) {
+        const uint8_t* s = src.Row(m.Ay * x + m.Cy) + from;
+        for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(s + i, 0, 3);
+        __builtin_prefetch(s + bytes - 1, 0, 3);
+    }
+    if (y0 + part < y1) {
+        uint8_t* d = dst.Row(y0 + part) + size_t(x0) * n;
+        const size_t row = size_t(x1 - x0) * n;
+        for (size_t i = 0; i < row; i += 64) __builtin_prefetch(d + i, 1, 3);
+        __builtin_prefetch(d + row - 1, 1, 3);
+    }
+}
+
+// Tiles of 32 rows by 128 columns of the turned picture keep both the column walks in the old
+// picture and the rows written inside the cache; each band of tile rows goes to one thread.
+void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m) {
+    constexpr int TileRows = 32, TileColumns = 128;
+    const int bands = (dst.Height + TileRows - 1) / TileRows;
+    const int bpp = dst.BitsPerPixel;
     ParallelRows(
         bands,
         [&](int firstBand, int endBand) {
             for (int band = firstBand; band < endBand; ++band) {
-                const int y0 = band * Tile, y1 = std::min(dst.Height, y0 + Tile);
-                for (int x0 = 0; x0 < dst.Width; x0 += Tile) {
-                    const int x1 = std::min(dst.Width, x0 + Tile);
+                const int y0 = band * TileRows, y1 = std::min(dst.Height, y0 + TileRows);
+                for (int x0 = 0; x0 < dst.Width; x0 += TileColumns) {
+                    const int x1 = std::min(dst.Width, x0 + TileColumns);
+                    // The next tile along the band, else the first of the next band (if ours).
+                    int nx0 = x0 + TileColumns, ny0 = y0, ny1 = y1;
+                    if (nx0 >= dst.Width) {
+                        nx0 = 0;
+                        ny0 = y1;
+                        ny1 = band + 1 < endBand ? std::min(dst.Height, y1 + TileRows) : y1;
+                    }
+                    const int nx1 = std::min(dst.Width, nx0 + TileColumns);
                     for (int y = y0; y < y1; ++y) {
-                        switch (dst.BitsPerPixel) {
+                        if (bpp >= 8 && ny0 < ny1)
+                            PrefetchTile(src, dst, m, nx0, nx1, ny0, ny1, y - y0, y1 - y0);
+                        switch (bpp) {
                             case 8:
-                                MoveTile<1>(src, dst, m, x0, x1, y);
+                                MoveRow<1>(src, dst, m, x0, x1, y);
                                 break;
                             case 16:
-                                MoveTile<2>(src, dst, m, x0, x1, y);
+                                MoveRow<2>(src, dst, m, x0, x1, y);
                                 break;
                             case 24:
-                                MoveTile<3>(src, dst, m, x0, x1, y);
+                                MoveRow<3>(src, dst, m, x0, x1, y);
                                 break;
                             case 32:
-                                MoveTile<4>(src, dst, m, x0, x1, y);
+                                MoveRow<4>(src, dst, m, x0, x1, y);
                                 break;
                             default:
                                 for (int x = x0; x < x1; ++x)
-                                    CopyPixel(src.Row(m.Ay * x + m.By * y + m.Cy),
-                                              m.Ax * x + m.Bx * y + m.Cx, dst.Row(y), x,
-                                              dst.BitsPerPixel);
+                                    CopyPixel(src.Row(m.Ay * x + m.Cy), m.Bx * y + m.Cx,
+                                              dst.Row(y), x, bpp);
                         }
                     }
                 }
@@ -75,38 +119,72 @@ void MoveByIndex(const BitmapHandle& src, BitmapHandle& dst, const IndexMap& m) 
         1);
 }
 
-// Quarter and half turns, exact at every depth.
+// Rows a and b (distinct) take each other's pixels mirrored; a row given as both is mirrored
+// onto itself. Every pixel pair is swapped once, so no row is copied aside.
+template <int N>
+void SwapMirrored(uint8_t* a, uint8_t* b, int width) {
+    const int pairs = a == b ? width / 2 : width;
+    uint8_t* p = a;
+    uint8_t* q = b + size_t(width - 1) * N;
+    for (int x = 0; x < pairs; ++x, p += N, q -= N) {
+        uint8_t t[N];
+        std::memcpy(t, p, N);
+        std::memcpy(p, q, N);
+        std::memcpy(q, t, N);
+    }
+}
+void SwapMirroredIndices(uint8_t* a, uint8_t* b, int width, int bpp) {
+    const int pairs = a == b ? width / 2 : width;
+    for (int x = 0; x < pairs; ++x) {
+        const unsigned v = GetIndex(a, bpp, x);
+        SetIndex(a, bpp, x, GetIndex(b, bpp, width - 1 - x));
+        SetIndex(b, bpp, width - 1 - x, v);
+    }
+}
+
+// A half turn in the picture's own rows: row y and row h-1-y swap places, each mirrored, and
+// the middle row of an odd height is mirrored onto itself. No second picture is allocated, so
+// nothing fresh is touched (first touches of big buffers cost more than the moves here).
+void HalfTurnInPlace(BitmapHandle& b) {
+    const int w = b.Width, h = b.Height, bpp = b.BitsPerPixel;
+    ParallelRows((h + 1) / 2, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uint8_t* top = b.Row(y);
+            uint8_t* bottom = b.Row(h - 1 - y);
+            switch (bpp) {
+                case 8:
+                    SwapMirrored<1>(top, bottom, w);
+                    break;
+                case 16:
+                    SwapMirrored<2>(top, bottom, w);
+                    break;
+                case 24:
+                    SwapMirrored<3>(top, bottom, w);
+                    break;
+                case 32:
+                    SwapMirrored<4>(top, bottom, w);
+                    break;
+                default:
+                    SwapMirroredIndices(top, bottom, w, bpp);
+            }
+        }
+    });
+    ClearPadding(b);
+}
+
+// Quarter turns (1 clockwise, 3 anticlockwise), exact at every depth.
 int TurnQuarters(const BitmapHandle& src, int quarters, bool resize, ColorRef fill,
                  BitmapHandle* out) {
     const int w = src.Width, h = src.Height;
-    const bool odd = quarters % 2 == 1;
     BitmapHandle turned;
-    int status = turned.Allocate(odd ? h : w, odd ? w : h, src.BitsPerPixel);
+    int status = turned.Allocate(h, w, src.BitsPerPixel);
     if (status != SUCCESS) return status;
     turned.Palette = src.Palette;
-    IndexMap m{};
-    switch (quarters) {
-        case 1:
-            m = {0, 1, 0, -1, 0, h - 1};
-            break;  // src(y, h-1-x)
-        case 2:
-            m = {-1, 0, w - 1, 0, -1, h - 1};
-            break;  // src(w-1-x, h-1-y)
-        default:
-            m = {0, -1, w - 1, 1, 0, 0};
-            break;  // src(w-1-y, x)
-    }
-    if (quarters == 2) {
-        // A half turn is each row mirrored into the mirrored row.
-        ParallelRows(h, [&](int first, int end) {
-            for (int y = first; y < end; ++y)
-                ReverseRow(src.Row(h - 1 - y), turned.Row(y), w, src.BitsPerPixel);
-        });
-    } else {
-        MoveByIndex(src, turned, m);
-    }
+    // 1: src(y, h-1-x); 3: src(w-1-y, x).
+    const QuarterMap m = quarters == 1 ? QuarterMap{1, 0, -1, h - 1} : QuarterMap{-1, w - 1, 1, 0};
+    TurnByTiles(src, turned, m);
     ClearPadding(turned);
-    if (!odd || resize || w == h) {
+    if (resize || w == h) {
         *out = std::move(turned);
         return SUCCESS;
     }
@@ -245,6 +323,12 @@ int L_RotateBitmap(BitmapHandle* h, int angle, int flags, ColorRef fill) {
     if (turn == 0) return SUCCESS;
     const bool resize = (flags & ROTATE_RESIZE) != 0;
     return Guard([&]() -> int {
+        if (turn == 18000) {
+            // The size stays, with or without ROTATE_RESIZE.
+            HalfTurnInPlace(*h);
+            h->Region.reset();
+            return SUCCESS;
+        }
         BitmapHandle out;
         int status;
         if (turn % 9000 == 0) {
