@@ -84,7 +84,7 @@ TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
     struct Size {
         int W, H;
     };
-    const Size sizes[] = {{133, 68}, {68, 131}, {1, 5}, {7, 1}};
+    const Size sizes[] = {{133, 516}, {68, 131}, {1, 5}, {7, 1}};
     struct Turn {
         int Angle;
         int (*SourceX)(int x, int y, int w, int h);

@@ -48,32 +48,12 @@ void MoveRow(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m, in
     for (; x < x1; ++x, d += N, s += step) std::memcpy(d, s, N);
 }
 
-// Asks for the source rows and the destination row of the tile that comes next, so their
-// cache lines arrive while this tile is moved (column walks defeat the hardware prefetcher).
-// `part` of `parts` spreads the requests over the rows of the current tile.
-void PrefetchTile(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m, int x0,
-                  int x1, int y0, int y1, int part, int parts) {
-    const int n = dst.BitsPerPixel / 8;
-    const int perPart = (x1 - x0 + parts - 1) / parts;
-    const int sx0 = std::min(m.Bx * y0 + m.Cx, m.Bx * (y1 - 1) + m.Cx);
-    const size_t from = size_t(sx0) * n, bytes = size_t(y1 - y0) * n;
-    for (int x = x0 + part * perPart, end = std::min(x1, x + perPart); x < end; ++x) {
-        const uint8_t* s = src.Row(m.Ay * x + m.Cy) + from;
-        for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(s + i, 0, 3);
-        __builtin_prefetch(s + bytes - 1, 0, 3);
-    }
-    if (y0 + part < y1) {
-        uint8_t* d = dst.Row(y0 + part) + size_t(x0) * n;
-        const size_t row = size_t(x1 - x0) * n;
-        for (size_t i = 0; i < row; i += 64) __builtin_prefetch(d + i, 1, 3);
-        __builtin_prefetch(d + row - 1, 1, 3);
-    }
-}
-
-// Tiles of 32 rows by 128 columns of the turned picture keep both the column walks in the old
-// picture and the rows written inside the cache; each band of tile rows goes to one thread.
+// Tiles of 64 rows by 512 columns of the turned picture: the column walks in the old picture
+// stay inside the cache, and each row of a tile is written as one run of 24 or more cache lines
+// (shorter runs measured slower: the writes, not the reads, set the pace). Each band of tile rows
+// goes to one thread.
 void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m) {
-    constexpr int TileRows = 32, TileColumns = 128;
+    constexpr int TileRows = 64, TileColumns = 512;
     const int bands = (dst.Height + TileRows - 1) / TileRows;
     const int bpp = dst.BitsPerPixel;
     ParallelRows(
@@ -83,17 +63,7 @@ void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m
                 const int y0 = band * TileRows, y1 = std::min(dst.Height, y0 + TileRows);
                 for (int x0 = 0; x0 < dst.Width; x0 += TileColumns) {
                     const int x1 = std::min(dst.Width, x0 + TileColumns);
-                    // The next tile along the band, else the first of the next band (if ours).
-                    int nx0 = x0 + TileColumns, ny0 = y0, ny1 = y1;
-                    if (nx0 >= dst.Width) {
-                        nx0 = 0;
-                        ny0 = y1;
-                        ny1 = band + 1 < endBand ? std::min(dst.Height, y1 + TileRows) : y1;
-                    }
-                    const int nx1 = std::min(dst.Width, nx0 + TileColumns);
                     for (int y = y0; y < y1; ++y) {
-                        if (bpp >= 8 && ny0 < ny1)
-                            PrefetchTile(src, dst, m, nx0, nx1, ny0, ny1, y - y0, y1 - y0);
                         switch (bpp) {
                             case 8:
                                 MoveRow<1>(src, dst, m, x0, x1, y);
