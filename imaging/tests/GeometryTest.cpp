@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "effects/EffectSupport.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/Geometry.h"
 #include "support/PhotoFixture.h"
@@ -79,7 +80,7 @@ bool PaddingIsClear(const BitmapHandle& b) {
 // ends, an odd and an even height for the half turn's middle row, and widths whose 24-bit rows
 // have no padding (the last column is read, and the last pixel of a row written, without a byte
 // beyond it; the sanitizer build sees a stray one). The source rows' padding is dirty: the
-// turned rows must not carry it.
+// turned rows must not carry it. With and without the hand-written SIMD loops.
 TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
     struct Size {
         int W, H;
@@ -91,40 +92,48 @@ TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
         int (*SourceY)(int x, int y, int w, int h);
     };
     const Turn turns[] = {
-        {9000, [](int, int y, int, int) { return y; }, [](int x, int, int, int h) { return h - 1 - x; }},
+        {9000, [](int, int y, int, int) { return y; },
+         [](int x, int, int, int h) { return h - 1 - x; }},
         {18000, [](int x, int, int w, int) { return w - 1 - x; },
          [](int, int y, int, int h) { return h - 1 - y; }},
-        {-9000, [](int, int y, int w, int) { return w - 1 - y; }, [](int x, int, int, int) { return x; }},
+        {-9000, [](int, int y, int w, int) { return w - 1 - y; },
+         [](int x, int, int, int) { return x; }},
     };
-    for (int bpp : AllDepths) {
-        for (const Size& size : sizes) {
-            BitmapHandle original = MakePhotoFixtureAtDepth(size.W, size.H, bpp);
-            const size_t bits = size_t(size.W) * size_t(bpp);
-            for (int y = 0; y < size.H; ++y) {
-                uint8_t* row = original.Row(y);
-                if (bits % 8) row[bits / 8] |= uint8_t(0xFF >> (bits % 8));
-                std::memset(row + (bits + 7) / 8, 0xA5, size_t(original.BytesPerLine) - (bits + 7) / 8);
-            }
-            for (const Turn& t : turns) {
-                SCOPED_TRACE("bpp " + std::to_string(bpp) + ", " + std::to_string(size.W) + "x" +
-                             std::to_string(size.H) + ", angle " + std::to_string(t.Angle));
-                BitmapHandle b = original;
-                ASSERT_EQ(L_RotateBitmap(&b, t.Angle, ROTATE_RESIZE, 0), SUCCESS);
-                const bool quarter = t.Angle != 18000;
-                ASSERT_EQ(b.Width, quarter ? size.H : size.W);
-                ASSERT_EQ(b.Height, quarter ? size.W : size.H);
-                ASSERT_EQ(b.BitsPerPixel, bpp);
-                EXPECT_EQ(b.Palette, original.Palette);
-                for (int y = 0; y < b.Height; ++y)
-                    for (int x = 0; x < b.Width; ++x)
-                        ASSERT_EQ(L_GetPixelColor(&b, x, y),
-                                  L_GetPixelColor(&original, t.SourceX(x, y, size.W, size.H),
-                                                  t.SourceY(x, y, size.W, size.H)))
-                            << x << "," << y;
-                EXPECT_TRUE(PaddingIsClear(b));
+    for (const bool simd : {true, false}) {
+        kivo::effects::AllowHandSimd(simd);
+        for (int bpp : AllDepths) {
+            for (const Size& size : sizes) {
+                BitmapHandle original = MakePhotoFixtureAtDepth(size.W, size.H, bpp);
+                const size_t bits = size_t(size.W) * size_t(bpp);
+                for (int y = 0; y < size.H; ++y) {
+                    uint8_t* row = original.Row(y);
+                    if (bits % 8) row[bits / 8] |= uint8_t(0xFF >> (bits % 8));
+                    std::memset(row + (bits + 7) / 8, 0xA5,
+                                size_t(original.BytesPerLine) - (bits + 7) / 8);
+                }
+                for (const Turn& t : turns) {
+                    SCOPED_TRACE(std::string(simd ? "simd" : "portable") + ", bpp " +
+                                 std::to_string(bpp) + ", " + std::to_string(size.W) + "x" +
+                                 std::to_string(size.H) + ", angle " + std::to_string(t.Angle));
+                    BitmapHandle b = original;
+                    ASSERT_EQ(L_RotateBitmap(&b, t.Angle, ROTATE_RESIZE, 0), SUCCESS);
+                    const bool quarter = t.Angle != 18000;
+                    ASSERT_EQ(b.Width, quarter ? size.H : size.W);
+                    ASSERT_EQ(b.Height, quarter ? size.W : size.H);
+                    ASSERT_EQ(b.BitsPerPixel, bpp);
+                    EXPECT_EQ(b.Palette, original.Palette);
+                    for (int y = 0; y < b.Height; ++y)
+                        for (int x = 0; x < b.Width; ++x)
+                            ASSERT_EQ(L_GetPixelColor(&b, x, y),
+                                      L_GetPixelColor(&original, t.SourceX(x, y, size.W, size.H),
+                                                      t.SourceY(x, y, size.W, size.H)))
+                                << x << "," << y;
+                    EXPECT_TRUE(PaddingIsClear(b));
+                }
             }
         }
     }
+    kivo::effects::AllowHandSimd(true);
 }
 
 TEST(Geometry, QuarterTurnWithoutResizeKeepsTheSizeCentredAndFilled) {

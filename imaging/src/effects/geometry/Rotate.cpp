@@ -5,6 +5,7 @@
 
 #include "core/ParallelRows.h"
 #include "effects/EffectSupport.h"
+#include "effects/Vbmi.h"
 #include "kivo/imaging/Geometry.h"
 
 namespace kivo::effects {
@@ -79,8 +80,8 @@ void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m
                                 break;
                             default:
                                 for (int x = x0; x < x1; ++x)
-                                    CopyPixel(src.Row(m.Ay * x + m.Cy), m.Bx * y + m.Cx,
-                                              dst.Row(y), x, bpp);
+                                    CopyPixel(src.Row(m.Ay * x + m.Cy), m.Bx * y + m.Cx, dst.Row(y),
+                                              x, bpp);
                         }
                     }
                 }
@@ -89,14 +90,39 @@ void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m
         1);
 }
 
+#if defined(__x86_64__)
+// The first pairs of SwapMirrored<3> 16 pixels at a time: 48 bytes from each end, their pixel
+// order reversed by one byte permute each. Returns how many pairs it swapped.
+KIVO_VBMI int SwapMirrored24Vbmi(uint8_t* a, uint8_t* b, int width, int pairs) {
+    alignas(64) uint8_t order[64] = {};
+    for (int i = 0; i < 48; ++i) order[i] = uint8_t(3 * (15 - i / 3) + i % 3);
+    const __m512i reverse = _mm512_load_si512(order);
+    constexpr __mmask64 Bytes48 = (__mmask64(1) << 48) - 1;
+    int x = 0;
+    for (; x + 16 <= pairs; x += 16) {
+        uint8_t* p = a + size_t(x) * 3;
+        uint8_t* q = b + size_t(width - 16 - x) * 3;
+        const __m512i front = _mm512_maskz_loadu_epi8(Bytes48, p);
+        const __m512i back = _mm512_maskz_loadu_epi8(Bytes48, q);
+        _mm512_mask_storeu_epi8(p, Bytes48, _mm512_permutexvar_epi8(reverse, back));
+        _mm512_mask_storeu_epi8(q, Bytes48, _mm512_permutexvar_epi8(reverse, front));
+    }
+    return x;
+}
+#endif
+
 // Rows a and b (distinct) take each other's pixels mirrored; a row given as both is mirrored
 // onto itself. Every pixel pair is swapped once, so no row is copied aside.
 template <int N>
 void SwapMirrored(uint8_t* a, uint8_t* b, int width) {
     const int pairs = a == b ? width / 2 : width;
-    uint8_t* p = a;
-    uint8_t* q = b + size_t(width - 1) * N;
-    for (int x = 0; x < pairs; ++x, p += N, q -= N) {
+    int x = 0;
+#if defined(__x86_64__)
+    if (N == 3 && UseVbmi()) x = SwapMirrored24Vbmi(a, b, width, pairs);
+#endif
+    uint8_t* p = a + size_t(x) * N;
+    uint8_t* q = b + size_t(width - 1 - x) * N;
+    for (; x < pairs; ++x, p += N, q -= N) {
         uint8_t t[N];
         std::memcpy(t, p, N);
         std::memcpy(p, q, N);
