@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "core/BackgroundPrefault.h"
 #include "core/ParallelRows.h"
 #include "core/Progress.h"
 #include "kivo/imaging/Bitmap.h"
@@ -61,6 +63,25 @@ TEST(BitmapCore, PixelAccessAtEveryDepth) {
     }
 }
 
+TEST(BitmapCore, FillReachesEveryPixelOfEveryRow) {
+    struct Case {
+        int Bpp;
+        ColorRef Colour;  // one that survives the depth's channels
+    };
+    for (const Case c : {Case{16, RGBColor(255, 0, 255)}, Case{24, RGBColor(10, 200, 77)},
+                         Case{32, RGBColor(10, 200, 77)}}) {
+        for (int width : {1, 7, 203}) {
+            SCOPED_TRACE(std::to_string(c.Bpp) + " bits, " + std::to_string(width) + " wide");
+            BitmapHandle b = Make(width, 41, c.Bpp);
+            ASSERT_EQ(L_FillBitmap(&b, c.Colour), SUCCESS);
+            int wrong = 0;
+            for (int y = 0; y < b.Height; ++y)
+                for (int x = 0; x < b.Width; ++x) wrong += L_GetPixelColor(&b, x, y) != c.Colour;
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(BitmapCore, CopyRectOfSubBytePixelsRealigns) {
     BitmapHandle b = Make(16, 2, 1);
     for (int x = 0; x < 16; x += 3) L_PutPixelColor(&b, x, 1, RGBColor(255, 255, 255));
@@ -85,8 +106,7 @@ TEST(BitmapCore, CopyRectIsClippedToThePicture) {
 TEST(BitmapCore, ViewPerspectiveFlipsBottomUpRows) {
     uint8_t rows[2 * 4] = {1, 2, 3, 0, 4, 5, 6, 0};  // two 1-pixel rows, bottom row first
     BitmapHandle b;
-    ASSERT_EQ(L_CreateBitmap(&b, 1, 1, 2, 24, 1, nullptr, BOTTOM_LEFT, rows, sizeof rows),
-              SUCCESS);
+    ASSERT_EQ(L_CreateBitmap(&b, 1, 1, 2, 24, 1, nullptr, BOTTOM_LEFT, rows, sizeof rows), SUCCESS);
     ASSERT_EQ(L_ChangeBitmapViewPerspective(&b, &b, 0), SUCCESS);
     EXPECT_EQ(b.ViewPerspective, TOP_LEFT);
     EXPECT_EQ(b.Row(0)[0], 4);
@@ -145,11 +165,32 @@ TEST(BitmapCore, ProgressStopsWhenTheCallbackSaysSo) {
 TEST(BitmapCore, ParallelRowsCoversEveryRowOnce) {
     for (int height : {1, 7, 100, 1001}) {
         std::vector<int> hits(size_t(height), 0);
-        kivo::ParallelRows(height, [&](int first, int end) {
-            for (int y = first; y < end; ++y) ++hits[size_t(y)];
-        }, 1);
+        kivo::ParallelRows(
+            height,
+            [&](int first, int end) {
+                for (int y = first; y < end; ++y) ++hits[size_t(y)];
+            },
+            1);
         for (int y = 0; y < height; ++y) ASSERT_EQ(hits[size_t(y)], 1) << height << " " << y;
     }
+}
+
+// The helper thread only maps pages: bytes stored before it starts and while it runs (from the
+// front, as a decoder does) are all there after it stops.
+TEST(BitmapCore, BackgroundPrefaultKeepsEveryStoredByte) {
+    BitmapHandle b;
+    ASSERT_EQ(b.Allocate(3000, 2000, 32), SUCCESS);  // 24 MB, fresh pages
+    auto pattern = [](size_t i) { return uint8_t(i * 2654435761u >> 13); };
+    const size_t head = size_t(1) << 20;
+    for (size_t i = 0; i < head; ++i) b.Data()[i] = pattern(i);
+    {
+        kivo::BackgroundPrefault prefault;
+        prefault.Start(b.Data() + 7, b.DataSize() - 7);
+        for (size_t i = head; i < b.DataSize(); ++i) b.Data()[i] = pattern(i);
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < b.DataSize(); ++i) wrong += b.Data()[i] != pattern(i);
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(QualityFactor, MapsTwoTo255OntoJpegQualityMonotonically) {
@@ -165,12 +206,12 @@ TEST(SaveTable, DepthRulesOfTheSaveFormats) {
     struct Case {
         int FilterIndex, Bpp, Format, Passed;
     } cases[] = {
-        {1, 8, FILE_LEAD1JFIF, 24}, {1, 32, FILE_LEAD1JFIF, 32}, {2, 4, FILE_BMP, 4},
-        {5, 24, FILE_GIF, 8},       {5, 4, FILE_GIF, 4},         {6, 16, FILE_WMF, 24},
-        {7, 16, FILE_EMF, 24},      {7, 8, FILE_EMF, 8},         {8, 16, FILE_XPM, 16},
-        {9, 32, FILE_IFF_CAT, 24},  {10, 4, FILE_PSD, 4},        {11, 16, FILE_PNG, 24},
-        {12, 4, FILE_TGA, 24},      {13, 32, FILE_RAS, 32},      {14, 32, FILE_PCT, 24},
-        {15, 32, FILE_WEBP, 32},    {15, 8, FILE_WEBP, 24},      {15, 16, FILE_WEBP, 24},
+        {1, 8, FILE_LEAD1JFIF, 24}, {1, 32, FILE_LEAD1JFIF, 32},  {2, 4, FILE_BMP, 4},
+        {5, 24, FILE_GIF, 8},       {5, 4, FILE_GIF, 4},          {6, 16, FILE_WMF, 24},
+        {7, 16, FILE_EMF, 24},      {7, 8, FILE_EMF, 8},          {8, 16, FILE_XPM, 16},
+        {9, 32, FILE_IFF_CAT, 24},  {10, 4, FILE_PSD, 4},         {11, 16, FILE_PNG, 24},
+        {12, 4, FILE_TGA, 24},      {13, 32, FILE_RAS, 32},       {14, 32, FILE_PCT, 24},
+        {15, 32, FILE_WEBP, 32},    {15, 8, FILE_WEBP, 24},       {15, 16, FILE_WEBP, 24},
         {0, 8, FILE_LEAD1JFIF, 24}, {16, 32, FILE_LEAD1JFIF, 24},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // read by ImageMagick with the size, type and chroma sampling asked for.
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "codecs/Codec.h"
 #include "kivo/imaging/File.h"
-#include "support/ProgressContract.h"
 #include "support/Peer.h"
 #include "support/PhotoFixture.h"
 #include "support/PnmWrite.h"
+#include "support/ProgressContract.h"
 
 namespace {
 
@@ -63,6 +62,8 @@ const ReadCase ReadCases[] = {
     {"cjpeg-rgb", "cjpeg -rgb {in} > {out}", 24},
     {"cjpeg-grey-progressive", "cjpeg -grayscale -progressive {in} > {out}", 8},
     {"pnmtojpeg", "pnmtojpeg --quality=70 {in} > {out}", 24},
+    // Large enough (9 MB decoded) that its pages are faulted in beside the decoder.
+    {"im-large-2200x1400", "IM {in} -resize 2200x1400! {out}", 24},
 };
 
 std::string Expand(std::string command, const std::string& in, const std::string& out) {
@@ -213,8 +214,9 @@ TEST_F(JpegTest, WrittenFilesAreCjpegFilesAtTheMappedQuality) {
                                       " -sample " + sample + " " + Q(Dir / "photo.ppm"))
                                .Output;
         EXPECT_TRUE(ReadFileBytes(ours) == peer) << "differs from cjpeg";
-        EXPECT_EQ(CommandText("identify -format '%w %h %[bit-depth] %[type] %C %[jpeg:sampling-factor]' " +
-                              Q(ours)),
+        EXPECT_EQ(CommandText(
+                      "identify -format '%w %h %[bit-depth] %[type] %C %[jpeg:sampling-factor]' " +
+                      Q(ours)),
                   "203 131 8 TrueColor JPEG " + std::string(c.Sampling));
     }
 }
@@ -245,7 +247,8 @@ TEST_F(JpegTest, ConvertFileStreamsNetpbmRowsToTheSameFile) {
         SCOPED_TRACE(testing::Message() << c.Input << " " << c.Format << " " << c.Bpp);
         const auto in = (Dir / c.Input).string(), out = (Dir / "streamed.jpg").string();
         FileInfo info{};
-        ASSERT_EQ(L_ConvertFile(in, out, c.Format, [&](int) { return c.Bpp; }, 28, &info),
+        ASSERT_EQ(L_ConvertFile(
+                      in, out, c.Format, [&](int) { return c.Bpp; }, 28, &info),
                   SUCCESS);
         BitmapHandle b;
         ASSERT_EQ(L_LoadBitmap(in, &b), SUCCESS);
@@ -283,10 +286,8 @@ TEST_F(JpegTest, EveryDepthIsWrittenAndReadBackByPeers) {
         const char* Type;
     };
     const Case cases[] = {
-        {"grey-8", true, 8, "Grayscale"},
-        {"palette-8", false, 8, "TrueColor"},
-        {"x1555-16", false, 16, "TrueColor"},
-        {"bgr-24", false, 24, "TrueColor"},
+        {"grey-8", true, 8, "Grayscale"},     {"palette-8", false, 8, "TrueColor"},
+        {"x1555-16", false, 16, "TrueColor"}, {"bgr-24", false, 24, "TrueColor"},
         {"bgra-32", false, 32, "TrueColor"},
     };
     for (int format : {FILE_JPEG, FILE_LEAD1JFIF})
@@ -310,8 +311,7 @@ TEST_F(JpegTest, EveryDepthIsWrittenAndReadBackByPeers) {
             for (int y = 0; y < peer.Height; ++y)
                 for (int x = 0; x < peer.Width; ++x)
                     for (int ch = 0; ch < 3; ++ch)
-                        peerBitmap.Row(y)[x * 3 + 2 - ch] =
-                            uint8_t(peer.At(x, y, c.Grey ? 0 : ch));
+                        peerBitmap.Row(y)[x * 3 + 2 - ch] = uint8_t(peer.At(x, y, c.Grey ? 0 : ch));
             // Quality factor 2 is JPEG quality 100: only rounding and chroma subsampling remain.
             EXPECT_GT(Psnr(saved, peerBitmap), format == FILE_JPEG ? 40.0 : 30.0);
             BitmapHandle ours;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/HugePages.h"
+#include "kivo/imaging/Parallel.h"
 
 namespace {
 
@@ -215,23 +216,32 @@ int L_FillBitmap(BitmapHandle* h, ColorRef colour) {
         pattern[0] = uint8_t(v);
         pattern[1] = uint8_t(v >> 8);
     }
-    for (int y = 0; y < h->Height; ++y) {
-        uint8_t* row = h->Row(y);
-        if (bpp <= 8) {
-            uint8_t index = NearestIndex(h->Palette, colour);
-            uint8_t byte = 0;
-            for (int i = 0; i < 8 / bpp; ++i) byte = uint8_t((byte << bpp) | index);
-            std::memset(row, byte, size_t(h->BytesPerLine));
-        } else {
-            const int bytes = bpp / 8;
-            for (int x = 0; x < h->Width; ++x) std::memcpy(row + x * bytes, pattern, bytes);
+    // Every row is the same: the first is built, then copied.
+    uint8_t* first = h->Row(0);
+    size_t used = size_t(h->BytesPerLine);
+    if (bpp <= 8) {
+        const uint8_t index = NearestIndex(h->Palette, colour);
+        uint8_t byte = 0;
+        for (int i = 0; i < 8 / bpp; ++i) byte = uint8_t((byte << bpp) | index);
+        std::memset(first, byte, used);
+    } else {
+        // The pixel, then the filled part doubled until the row is full.
+        const size_t bytes = size_t(bpp / 8);
+        used = size_t(h->Width) * bytes;
+        std::memcpy(first, pattern, bytes);
+        for (size_t filled = bytes; filled < used;) {
+            const size_t n = std::min(filled, used - filled);
+            std::memcpy(first + filled, first, n);
+            filled += n;
         }
     }
+    kivo::ParallelRows(h->Height, [&](int begin, int end) {
+        for (int y = std::max(begin, 1); y < end; ++y) std::memcpy(h->Row(y), first, used);
+    });
     return SUCCESS;
 }
 
-int L_ChangeBitmapViewPerspective(BitmapHandle* dst, const BitmapHandle* src,
-                                  int viewPerspective) {
+int L_ChangeBitmapViewPerspective(BitmapHandle* dst, const BitmapHandle* src, int viewPerspective) {
     if (!dst || !src) return ERROR_INV_PARAMETER;
     if (!src->Allocated()) return ERROR_NO_BITMAP;
     if (dst != src) {
@@ -258,7 +268,8 @@ ColorRef L_GetPixelColor(const BitmapHandle* h, int x, int y) {
         case 4:
         case 8: {
             const int bpp = h->BitsPerPixel, perByte = 8 / bpp;
-            int index = (row[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & ((1 << bpp) - 1);
+            int index =
+                (row[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & ((1 << bpp) - 1);
             if (size_t(index) >= h->Palette.size()) return 0;
             const RgbQuad& q = h->Palette[size_t(index)];
             return RGBColor(q.Red, q.Green, q.Blue);

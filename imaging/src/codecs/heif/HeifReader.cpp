@@ -8,7 +8,10 @@
 #include <string>
 
 #include "codecs/heif/Heif.h"
+#include "core/BackgroundPrefault.h"
+#include "core/Swizzle.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/Parallel.h"
 
 namespace kivo {
 namespace {
@@ -186,35 +189,57 @@ int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     Options options(Lib().decoding_options_alloc());
     if (!options) return ERROR_NO_MEMORY;
     options->ignore_transformations = 0;
+    const int bpp = alpha ? 32 : 24;
+    const int channels = alpha ? 4 : 3;
+    // The handle's size is the turned and cropped one, so the picture is allocated before the
+    // decode, and its pages are faulted in on another core while libheif decodes on this one.
+    int status = AllocateChecked(out, width, height, bpp);
+    if (status != SUCCESS) return status;
     heif_image* decoded = nullptr;
-    e = Lib().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                           options.get());
+    {
+        BackgroundPrefault prefault;
+        prefault.Start(out.Data(), out.DataSize());
+        e = Lib().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                               options.get());
+    }
     if (e.code != heif_error_Ok) return StatusOf(e);
     Image image(decoded);
-    // The turned picture's size (irot swaps the sides).
     const int w = Lib().image_get_width(image.get(), heif_channel_interleaved);
     const int h = Lib().image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t* plane =
         Lib().image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane || w <= 0 || h <= 0) return ERROR_FILE_CORRUPT;
-    const int bpp = alpha ? 32 : 24;
-    const int channels = alpha ? 4 : 3;
-    int status = AllocateChecked(out, w, h, bpp);
-    if (status != SUCCESS) return status;
+    if (w != out.Width || h != out.Height) {
+        status = AllocateChecked(out, w, h, bpp);
+        if (status != SUCCESS) return status;
+    }
     if (stride < w * channels) return ERROR_FILE_CORRUPT;
-    for (int y = 0; y < h; ++y) {
+    auto copyRow = [&](int y) {
         const uint8_t* s = plane + size_t(y) * size_t(stride);
         uint8_t* d = out.Row(y);
-        for (int x = 0; x < w; ++x, s += channels, d += channels) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            if (alpha) d[3] = s[3];
+        if (alpha) {
+            for (int x = 0; x < w; ++x, s += 4, d += 4) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+                d[3] = s[3];
+            }
+        } else {
+            SwapRedBlue24(s, d, size_t(w));
+            d += size_t(w) * 3;
         }
         std::memset(d, 0, size_t(out.BytesPerLine) - size_t(w) * channels);
-        if (!progress.Report(int64_t(y + 1) * 100 / h)) return ERROR_USER_ABORT;
+    };
+    // Bands of rows on every core, the progress reported between them.
+    constexpr int Band = 256;
+    for (int y0 = 0; y0 < h; y0 += Band) {
+        const int y1 = std::min(h, y0 + Band);
+        ParallelRows(y1 - y0, [&](int first, int end) {
+            for (int y = y0 + first; y < y0 + end; ++y) copyRow(y);
+        });
+        if (!progress.Report(int64_t(y1) * 100 / h)) return ERROR_USER_ABORT;
     }
     out.Metadata = ReadBlocks(handle.get());
     return SUCCESS;

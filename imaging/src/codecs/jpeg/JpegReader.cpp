@@ -3,6 +3,7 @@
 
 #include "codecs/jpeg/Jpeg.h"
 #include "codecs/jpeg/JpegError.h"
+#include "core/BackgroundPrefault.h"
 #include "kivo/imaging/File.h"
 
 namespace kivo {
@@ -34,6 +35,7 @@ struct DecodeJob {
     void* NeededContext = nullptr;
     int FullWidth = 0;  // the file's own geometry
     int FullHeight = 0;
+    BackgroundPrefault* Prefault = nullptr;  // started once the picture is allocated
 };
 
 // The largest of 1/8, 1/4, 1/2 (or 1/1) whose output still covers min × min; libjpeg rounds
@@ -78,22 +80,22 @@ int Decode(DecodeJob* job) {
     int status = SUCCESS;
     bool cmyk = false;
     switch (cinfo.num_components) {
-    case 1:
-        cinfo.out_color_space = JCS_GRAYSCALE;
-        break;
-    case 3:
-        if (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB)
+        case 1:
+            cinfo.out_color_space = JCS_GRAYSCALE;
+            break;
+        case 3:
+            if (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB)
+                status = ERROR_FEATURE_NOT_SUPPORTED;
+            cinfo.out_color_space = JCS_EXT_BGR;
+            break;
+        case 4:
+            if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK)
+                status = ERROR_FEATURE_NOT_SUPPORTED;
+            cinfo.out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        default:
             status = ERROR_FEATURE_NOT_SUPPORTED;
-        cinfo.out_color_space = JCS_EXT_BGR;
-        break;
-    case 4:
-        if (cinfo.jpeg_color_space != JCS_CMYK && cinfo.jpeg_color_space != JCS_YCCK)
-            status = ERROR_FEATURE_NOT_SUPPORTED;
-        cinfo.out_color_space = JCS_CMYK;
-        cmyk = true;
-        break;
-    default:
-        status = ERROR_FEATURE_NOT_SUPPORTED;
     }
     job->FullWidth = int(cinfo.image_width);
     job->FullHeight = int(cinfo.image_height);
@@ -119,6 +121,8 @@ int Decode(DecodeJob* job) {
     }
     job->Grey = cinfo.num_components == 1;
 
+    // libjpeg decodes on this core; the picture's pages are faulted in on another meanwhile.
+    job->Prefault->Start(job->Out->Data(), job->Out->DataSize());
     jpeg_start_decompress(&cinfo);
     const int width = int(cinfo.output_width), height = int(cinfo.output_height);
     if (width != job->Out->Width || height != job->Out->Height) status = ERROR_INTERNAL;
@@ -151,13 +155,15 @@ int Decode(DecodeJob* job) {
 
 int ReadJpeg(ByteReader& in, BitmapHandle& out, Progress& progress) {
     int width = 0, height = 0;
-    return ReadJpegScaled(in.Data(), in.Length(), out, progress, nullptr, nullptr, &width,
-                          &height);
+    return ReadJpegScaled(in.Data(), in.Length(), out, progress, nullptr, nullptr, &width, &height);
 }
 
 int ReadJpegScaled(const uint8_t* data, size_t size, BitmapHandle& out, Progress& progress,
                    JpegMinimumSize needed, void* context, int* fullWidth, int* fullHeight) {
+    // Joined before this returns, so never outlives `out`'s pixels.
+    BackgroundPrefault prefault;
     DecodeJob job{data, size, &out, &progress, false};
+    job.Prefault = &prefault;
     job.Needed = needed;
     job.NeededContext = context;
     const int status = Decode(&job);
@@ -206,8 +212,7 @@ bool JpegSize(const uint8_t* data, size_t size, int* width, int* height) {
     return false;
 }
 
-bool FindExifThumbnail(const uint8_t* data, size_t size, const uint8_t** thumb,
-                       size_t* thumbSize) {
+bool FindExifThumbnail(const uint8_t* data, size_t size, const uint8_t** thumb, size_t* thumbSize) {
     // Markers after SOI, up to the first scan; APP1 "Exif\0\0" holds a TIFF structure whose
     // second IFD names the thumbnail's offset (0x0201) and length (0x0202).
     size_t at = 2;
@@ -269,8 +274,9 @@ bool SniffJpeg(const uint8_t* head, size_t size) {
 }  // namespace
 
 CodecEntry MakeJpegCodec() {
-    return CodecEntry{"JPEG",     FILE_JPEG,  {FILE_JPEG, FILE_LEAD1JFIF},
-                      {8, 16, 24, 32}, 10, SniffJpeg, ReadJpeg, WriteJpeg};
+    return CodecEntry{"JPEG",          FILE_JPEG, {FILE_JPEG, FILE_LEAD1JFIF},
+                      {8, 16, 24, 32}, 10,        SniffJpeg,
+                      ReadJpeg,        WriteJpeg};
 }
 
 }  // namespace kivo

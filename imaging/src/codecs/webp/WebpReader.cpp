@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "codecs/webp/Webp.h"
+#include "core/BackgroundPrefault.h"
 #include "kivo/imaging/File.h"
 
 namespace kivo {
@@ -55,11 +56,16 @@ int ReadWebp(ByteReader& in, BitmapHandle& out, Progress& progress) {
     const bool alpha = features.has_alpha != 0;
     int status = AllocateChecked(out, features.width, features.height, alpha ? 32 : 24);
     if (status != SUCCESS) return status;
-    // Rows go straight into the bitmap, padding included in the stride.
+    // Rows go straight into the bitmap, padding included in the stride; libwebp decodes on this
+    // core while the bitmap's pages are faulted in on another.
     const size_t bytes = out.DataSize();
-    const uint8_t* done =
-        alpha ? WebPDecodeBGRAInto(data, size, out.Data(), bytes, out.BytesPerLine)
-              : WebPDecodeBGRInto(data, size, out.Data(), bytes, out.BytesPerLine);
+    const uint8_t* done = nullptr;
+    {
+        BackgroundPrefault prefault;
+        prefault.Start(out.Data(), bytes);
+        done = alpha ? WebPDecodeBGRAInto(data, size, out.Data(), bytes, out.BytesPerLine)
+                     : WebPDecodeBGRInto(data, size, out.Data(), bytes, out.BytesPerLine);
+    }
     if (!done) return ERROR_FILE_CORRUPT;
     const size_t used = size_t(out.Width) * (alpha ? 4 : 3);
     if (used < size_t(out.BytesPerLine))
