@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -51,8 +52,8 @@ void MoveRow(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m, in
 
 // Tiles of 64 rows by 512 columns of the turned picture: the column walks in the old picture
 // stay inside the cache, and each row of a tile is written as one run of 24 or more cache lines
-// (shorter runs measured slower: the writes, not the reads, set the pace). Each band of tile rows
-// goes to one thread.
+// (on a 24-bit 6000 x 4000 picture they beat tiles of 64 x 64, 32 x 128 and 64 x 256, and asking
+// for the next tile's lines ahead gained nothing). Each band of tile rows goes to one thread.
 void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m) {
     constexpr int TileRows = 64, TileColumns = 512;
     const int bands = (dst.Height + TileRows - 1) / TileRows;
@@ -94,9 +95,13 @@ void TurnByTiles(const BitmapHandle& src, BitmapHandle& dst, const QuarterMap& m
 // The first pairs of SwapMirrored<3> 16 pixels at a time: 48 bytes from each end, their pixel
 // order reversed by one byte permute each. Returns how many pairs it swapped.
 KIVO_VBMI int SwapMirrored24Vbmi(uint8_t* a, uint8_t* b, int width, int pairs) {
-    alignas(64) uint8_t order[64] = {};
-    for (int i = 0; i < 48; ++i) order[i] = uint8_t(3 * (15 - i / 3) + i % 3);
-    const __m512i reverse = _mm512_load_si512(order);
+    // Byte i of the result is channel i % 3 of pixel 15 - i / 3.
+    static constexpr auto Order = [] {
+        std::array<uint8_t, 64> order{};
+        for (int i = 0; i < 48; ++i) order[size_t(i)] = uint8_t(3 * (15 - i / 3) + i % 3);
+        return order;
+    }();
+    const __m512i reverse = _mm512_loadu_si512(Order.data());
     constexpr __mmask64 Bytes48 = (__mmask64(1) << 48) - 1;
     int x = 0;
     for (; x + 16 <= pairs; x += 16) {
