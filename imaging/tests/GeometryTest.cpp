@@ -81,15 +81,17 @@ bool PaddingIsClear(const BitmapHandle& b) {
 // have no padding (the last column is read, and the last pixel of a row written, without a byte
 // beyond it; the sanitizer build sees a stray one). The source rows' padding is dirty: the
 // turned rows must not carry it. With and without the hand-written SIMD loops.
+// Turns and mirrors (which work in the picture's own rows) at every depth.
 TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
     struct Size {
         int W, H;
     };
     const Size sizes[] = {{133, 516}, {68, 131}, {1, 5}, {7, 1}};
     struct Turn {
-        int Angle;
+        int Angle;  // 0: the mirrors, by Apply
         int (*SourceX)(int x, int y, int w, int h);
         int (*SourceY)(int x, int y, int w, int h);
+        int (*Apply)(BitmapHandle* b) = nullptr;
     };
     const Turn turns[] = {
         {9000, [](int, int y, int, int) { return y; },
@@ -98,6 +100,10 @@ TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
          [](int, int y, int, int h) { return h - 1 - y; }},
         {-9000, [](int, int y, int w, int) { return w - 1 - y; },
          [](int x, int, int, int) { return x; }},
+        {0, [](int x, int, int, int) { return x; },
+         [](int, int y, int, int h) { return h - 1 - y; }, L_FlipBitmap},
+        {0, [](int x, int, int w, int) { return w - 1 - x; },
+         [](int, int y, int, int) { return y; }, L_ReverseBitmap},
     };
     for (const bool simd : {true, false}) {
         kivo::effects::AllowHandSimd(simd);
@@ -114,10 +120,14 @@ TEST(Geometry, TurnsAreExactAcrossTilesAndLeaveThePaddingClear) {
                 for (const Turn& t : turns) {
                     SCOPED_TRACE(std::string(simd ? "simd" : "portable") + ", bpp " +
                                  std::to_string(bpp) + ", " + std::to_string(size.W) + "x" +
-                                 std::to_string(size.H) + ", angle " + std::to_string(t.Angle));
+                                 std::to_string(size.H) + ", angle " + std::to_string(t.Angle) +
+                                 (t.Apply == L_FlipBitmap      ? " (flip)"
+                                  : t.Apply == L_ReverseBitmap ? " (reverse)"
+                                                               : ""));
                     BitmapHandle b = original;
-                    ASSERT_EQ(L_RotateBitmap(&b, t.Angle, ROTATE_RESIZE, 0), SUCCESS);
-                    const bool quarter = t.Angle != 18000;
+                    ASSERT_EQ(t.Apply ? t.Apply(&b) : L_RotateBitmap(&b, t.Angle, ROTATE_RESIZE, 0),
+                              SUCCESS);
+                    const bool quarter = t.Angle == 9000 || t.Angle == -9000;
                     ASSERT_EQ(b.Width, quarter ? size.H : size.W);
                     ASSERT_EQ(b.Height, quarter ? size.W : size.H);
                     ASSERT_EQ(b.BitsPerPixel, bpp);

@@ -1,5 +1,6 @@
 #include "core/ParallelRows.h"
 #include "effects/EffectSupport.h"
+#include "effects/geometry/MirrorRows.h"
 #include "kivo/imaging/Geometry.h"
 
 namespace kivo::effects {
@@ -14,19 +15,14 @@ extern const EffectInfo ReverseEffect = {
 int L_ReverseBitmap(BitmapHandle* h) {
     using namespace kivo::effects;
     if (int status = CheckBitmap(h); status != SUCCESS) return status;
+    // Each row mirrored onto itself: no second picture is allocated.
     return Guard([&]() -> int {
-        BitmapHandle out;
-        int status = out.Allocate(h->Width, h->Height, h->BitsPerPixel);
-        if (status != SUCCESS) return status;
-        out.Palette = h->Palette;
-        out.ViewPerspective = h->ViewPerspective;
         kivo::ParallelRows(h->Height, [&](int first, int end) {
             for (int y = first; y < end; ++y)
-                ReverseRow(h->Row(y), out.Row(y), h->Width, h->BitsPerPixel);
+                SwapRowsMirrored(h->Row(y), h->Row(y), h->Width, h->BitsPerPixel);
         });
-        ClearPadding(out);
-        out.Metadata = h->Metadata;
-        *h = std::move(out);
+        ClearPadding(*h);
+        h->Region.reset();  // a selection does not follow the pixels
         return SUCCESS;
     });
 }
