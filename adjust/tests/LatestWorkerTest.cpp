@@ -1,12 +1,47 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "LatestWorker.h"
+
+namespace {
+
+// The numbers of the jobs that ran, in the order they ran, recorded from any thread.
+class RunLog {
+public:
+    void Record(int n) {
+        std::lock_guard lock(M);
+        Ran.push_back(n);
+    }
+    size_t Count() {
+        std::lock_guard lock(M);
+        return Ran.size();
+    }
+    std::vector<int> Ran;  // read once the worker has stopped
+
+private:
+    std::mutex M;
+};
+
+// Holds a job running: the job calls Enter, WaitUntilRunning returns once it has, and Release
+// lets it go on.
+struct HeldJob {
+    void Enter() {
+        Started.set_value();
+        Go.wait();
+    }
+    void WaitUntilRunning() { Started.get_future().wait(); }
+    void Release() { ReleasePromise.set_value(); }
+
+    std::promise<void> Started, ReleasePromise;
+    std::shared_future<void> Go = ReleasePromise.get_future().share();
+};
+
+}  // namespace
 
 // The worker behind the sliders: while its threads are busy only the newest job waits, so a
 // slider dragged over many positions costs one more job, not one per position.
@@ -16,30 +51,19 @@ class LatestWorkerTest : public QObject {
 private slots:
     void OnlyTheNewestWaitingJobRuns() {
         TLatestWorker worker(1);
-        std::promise<void> started, release;
-        std::shared_future<void> go = release.get_future().share();
-        std::mutex m;
-        std::vector<int> ran;
-        auto record = [&](int n) {
-            std::lock_guard lock(m);
-            ran.push_back(n);
-        };
+        HeldJob first;
+        RunLog log;
         worker.Post([&] {
-            started.set_value();
-            go.wait();
-            record(0);
+            first.Enter();
+            log.Record(0);
         });
-        started.get_future().wait();
-        for (int n = 1; n <= 5; ++n) worker.Post([&, n] { record(n); });
-        release.set_value();
-        auto count = [&] {
-            std::lock_guard lock(m);
-            return ran.size();
-        };
-        QTRY_COMPARE(count(), size_t(2));
+        first.WaitUntilRunning();
+        for (int n = 1; n <= 5; ++n) worker.Post([&, n] { log.Record(n); });
+        first.Release();
+        QTRY_COMPARE(log.Count(), size_t(2));
         QTest::qWait(50);  // time for a wrongly kept job to show
         worker.Stop();
-        QCOMPARE(ran, (std::vector<int>{0, 5}));
+        QCOMPARE(log.Ran, (std::vector<int>{0, 5}));
     }
 
     void TwoThreadsRunTwoJobsAtOnce() {
@@ -99,34 +123,23 @@ private slots:
     // while it waits: of the cancellable ones only the newest runs.
     void ANotCancellableJobRunsToItsEnd() {
         TLatestWorker worker(1);
-        std::promise<void> started, release;
-        std::shared_future<void> go = release.get_future().share();
-        std::mutex m;
-        std::vector<int> ran;
-        auto record = [&](int n) {
-            std::lock_guard lock(m);
-            ran.push_back(n);
-        };
+        HeldJob first;
+        RunLog log;
         worker.Post(
             [&](const std::atomic<bool>& cancelled) {
-                started.set_value();
-                go.wait();
-                if (!cancelled) record(0);
+                first.Enter();
+                if (!cancelled) log.Record(0);
             },
             false);
-        started.get_future().wait();
-        worker.Post([&] { record(1); });
-        worker.Post([&] { record(2); }, false);
-        worker.Post([&] { record(3); });
-        release.set_value();
-        auto count = [&] {
-            std::lock_guard lock(m);
-            return ran.size();
-        };
-        QTRY_COMPARE(count(), size_t(3));
+        first.WaitUntilRunning();
+        worker.Post([&] { log.Record(1); });
+        worker.Post([&] { log.Record(2); }, false);
+        worker.Post([&] { log.Record(3); });
+        first.Release();
+        QTRY_COMPARE(log.Count(), size_t(3));
         QTest::qWait(50);  // time for a wrongly kept job to show
         worker.Stop();
-        QCOMPARE(ran, (std::vector<int>{0, 2, 3}));
+        QCOMPARE(log.Ran, (std::vector<int>{0, 2, 3}));
     }
 
     void NothingRunsAfterStop() {

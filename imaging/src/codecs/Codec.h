@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,22 +25,22 @@
 namespace kivo {
 
 struct SaveRequest {
-    int Format = 0;        // the format code asked for (JPEG has two)
+    int Format = 0;  // the format code asked for (JPEG has two)
     int BitsPerPixel = 0;
-    int Quality = 2;       // the quality factor 2..255
+    int Quality = 2;  // the quality factor 2..255
     int Flags = 0;
 };
 
 struct CodecEntry {
-    const char* Name;                    // "BMP", "JPEG", …
-    int LoadFormat;                      // the code L_LoadBitmap reports for files it reads
-    std::vector<int> SaveFormats;        // codes that select this writer (empty: read-only)
-    std::vector<int> SaveDepths;         // depths the writer accepts
-    int Priority;                        // lower is probed first; formats without a signature last
+    const char* Name;              // "BMP", "JPEG", …
+    int LoadFormat;                // the code L_LoadBitmap reports for files it reads
+    std::vector<int> SaveFormats;  // codes that select this writer (empty: read-only)
+    std::vector<int> SaveDepths;   // depths the writer accepts
+    int Priority;                  // lower is probed first; formats without a signature last
     bool (*Sniff)(const uint8_t* head, size_t size);
     int (*Read)(ByteReader& in, BitmapHandle& out, Progress& progress);
     int (*Write)(const BitmapHandle& bmp, const SaveRequest& request, ByteWriter& out,
-                 Progress& progress);    // null for read-only formats
+                 Progress& progress);  // null for read-only formats
 };
 
 // Every registered codec, sorted by Priority.
@@ -59,5 +60,10 @@ bool IsGreyRampPalette(const ColorPalette& pal);
 // Returns SUCCESS, ERROR_FILE_CORRUPT for zero or negative sizes, or ERROR_IMAGE_TOO_LARGE.
 int AllocateChecked(BitmapHandle& out, int64_t width, int64_t height, int bitsPerPixel,
                     size_t spareBytes = 0);
+
+// Shared reader helper: runs row(y) for every row of [0, height) on every core, in bands of rows
+// with the progress (in percent) reported between them. The rows must be independent.
+// SUCCESS or ERROR_USER_ABORT.
+int ConvertRowsInBands(int height, Progress& progress, const std::function<void(int y)>& row);
 
 }  // namespace kivo

@@ -16,6 +16,7 @@
 #include "codecs/jpeg/Jpeg.h"
 #include "codecs/pnm/Pnm.h"
 #include "core/Metadata.h"
+#include "core/ParallelRows.h"
 #include "kivo/imaging/ColorRes.h"
 
 namespace {
@@ -490,6 +491,18 @@ int AllocateChecked(BitmapHandle& out, int64_t width, int64_t height, int bitsPe
         uint64_t(width) * uint64_t(height) > L_GetMaxPixels())
         return ERROR_IMAGE_TOO_LARGE;
     return out.Allocate(int(width), int(height), bitsPerPixel, spareBytes);
+}
+
+int ConvertRowsInBands(int height, Progress& progress, const std::function<void(int y)>& row) {
+    constexpr int Band = 256;
+    for (int y0 = 0; y0 < height; y0 += Band) {
+        const int y1 = std::min(height, y0 + Band);
+        ParallelRows(y1 - y0, [&](int first, int end) {
+            for (int y = y0 + first; y < y0 + end; ++y) row(y);
+        });
+        if (!progress.Report(int64_t(y1) * 100 / height)) return ERROR_USER_ABORT;
+    }
+    return SUCCESS;
 }
 
 }  // namespace kivo

@@ -48,4 +48,13 @@ void SwapRedBlue24(const uint8_t* src, uint8_t* dst, size_t pixels) {
     swap(src, dst, pixels);
 }
 
+void SwapRedBlue32(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t pixels) {
+    for (size_t x = 0; x < pixels; ++x, src += 4, dst += 4) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        dst[3] = src[3];
+    }
+}
+
 }  // namespace kivo

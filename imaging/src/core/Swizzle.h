@@ -10,5 +10,7 @@
 namespace kivo {
 
 void SwapRedBlue24(const uint8_t* src, uint8_t* dst, size_t pixels);
+// The same for four bytes a pixel (B, G, R, A to R, G, B, A and back), alpha kept.
+void SwapRedBlue32(const uint8_t* src, uint8_t* dst, size_t pixels);
 
 }  // namespace kivo

@@ -213,26 +213,6 @@ inline void PutStored(uint8_t* row, int bpp, int x, const std::array<uint8_t, 4>
     const int n = bpp / 8;
     for (int i = 0; i < n; ++i) row[x * n + i] = v[size_t(i)];
 }
-// Writes row s mirrored into d (width pixels at any depth).
-inline void ReverseRow(const uint8_t* s, uint8_t* d, int width, int bpp) {
-    auto reverse = [&](auto bytes) {
-        constexpr int N = decltype(bytes)::value;
-        for (int x = 0; x < width; ++x)
-            for (int i = 0; i < N; ++i) d[size_t(x) * N + i] = s[size_t(width - 1 - x) * N + i];
-    };
-    switch (bpp) {
-        case 8:
-            return reverse(std::integral_constant<int, 1>());
-        case 16:
-            return reverse(std::integral_constant<int, 2>());
-        case 24:
-            return reverse(std::integral_constant<int, 3>());
-        case 32:
-            return reverse(std::integral_constant<int, 4>());
-        default:
-            for (int x = 0; x < width; ++x) CopyPixel(s, width - 1 - x, d, x, bpp);
-    }
-}
 // Zeroes the bits and bytes after the last pixel of every row, so saved files carry no stale
 // memory.
 void ClearPadding(BitmapHandle& h);

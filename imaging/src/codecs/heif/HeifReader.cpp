@@ -11,7 +11,6 @@
 #include "core/BackgroundPrefault.h"
 #include "core/Swizzle.h"
 #include "kivo/imaging/File.h"
-#include "kivo/imaging/Parallel.h"
 
 namespace kivo {
 namespace {
@@ -219,28 +218,14 @@ int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     auto copyRow = [&](int y) {
         const uint8_t* s = plane + size_t(y) * size_t(stride);
         uint8_t* d = out.Row(y);
-        if (alpha) {
-            for (int x = 0; x < w; ++x, s += 4, d += 4) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-                d[3] = s[3];
-            }
-        } else {
+        if (alpha)
+            SwapRedBlue32(s, d, size_t(w));
+        else
             SwapRedBlue24(s, d, size_t(w));
-            d += size_t(w) * 3;
-        }
-        std::memset(d, 0, size_t(out.BytesPerLine) - size_t(w) * channels);
+        std::memset(d + size_t(w) * channels, 0, size_t(out.BytesPerLine) - size_t(w) * channels);
     };
-    // Bands of rows on every core, the progress reported between them.
-    constexpr int Band = 256;
-    for (int y0 = 0; y0 < h; y0 += Band) {
-        const int y1 = std::min(h, y0 + Band);
-        ParallelRows(y1 - y0, [&](int first, int end) {
-            for (int y = y0 + first; y < y0 + end; ++y) copyRow(y);
-        });
-        if (!progress.Report(int64_t(y1) * 100 / h)) return ERROR_USER_ABORT;
-    }
+    status = ConvertRowsInBands(h, progress, copyRow);
+    if (status != SUCCESS) return status;
     out.Metadata = ReadBlocks(handle.get());
     return SUCCESS;
 }

@@ -33,34 +33,34 @@ template <int N>
 bool Unfilter(int filter, const uint8_t* __restrict in, const uint8_t* __restrict prev,
               uint8_t* __restrict out, size_t bytes) {
     switch (filter) {
-    case 0:
-        std::memcpy(out, in, bytes);
-        return true;
-    case 1:
-        for (size_t i = 0; i < N && i < bytes; ++i) out[i] = in[i];
-        for (size_t i = N; i < bytes; ++i) out[i] = uint8_t(in[i] + out[i - N]);
-        return true;
-    case 2:
-        if (prev)
-            for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(in[i] + prev[i]);
-        else
+        case 0:
             std::memcpy(out, in, bytes);
-        return true;
-    case 3:
-        for (size_t i = 0; i < bytes; ++i) {
-            const int left = i >= N ? out[i - N] : 0, up = prev ? prev[i] : 0;
-            out[i] = uint8_t(in[i] + ((left + up) >> 1));
-        }
-        return true;
-    case 4:
-        for (size_t i = 0; i < bytes; ++i) {
-            const int left = i >= N ? out[i - N] : 0, up = prev ? prev[i] : 0;
-            const int corner = i >= N && prev ? prev[i - N] : 0;
-            out[i] = uint8_t(in[i] + Paeth(left, up, corner));
-        }
-        return true;
-    default:
-        return false;
+            return true;
+        case 1:
+            for (size_t i = 0; i < N && i < bytes; ++i) out[i] = in[i];
+            for (size_t i = N; i < bytes; ++i) out[i] = uint8_t(in[i] + out[i - N]);
+            return true;
+        case 2:
+            if (prev)
+                for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(in[i] + prev[i]);
+            else
+                std::memcpy(out, in, bytes);
+            return true;
+        case 3:
+            for (size_t i = 0; i < bytes; ++i) {
+                const int left = i >= N ? out[i - N] : 0, up = prev ? prev[i] : 0;
+                out[i] = uint8_t(in[i] + ((left + up) >> 1));
+            }
+            return true;
+        case 4:
+            for (size_t i = 0; i < bytes; ++i) {
+                const int left = i >= N ? out[i - N] : 0, up = prev ? prev[i] : 0;
+                const int corner = i >= N && prev ? prev[i - N] : 0;
+                out[i] = uint8_t(in[i] + Paeth(left, up, corner));
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -69,8 +69,7 @@ bool Unfilter(int filter, const uint8_t* __restrict in, const uint8_t* __restric
 int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress) {
     const uint8_t* data = in.Data();
     const size_t size = in.Length();
-    if (size < 8 + 25 || std::memcmp(data + 12, "IHDR", 4) != 0 || Big32(data + 8) != 13)
-        return 0;
+    if (size < 8 + 25 || std::memcmp(data + 12, "IHDR", 4) != 0 || Big32(data + 8) != 13) return 0;
     const uint8_t* ihdr = data + 16;
     const uint32_t width = Big32(ihdr), height = Big32(ihdr + 4);
     const int depth = ihdr[8], colourType = ihdr[9], interlace = ihdr[12];
@@ -148,17 +147,10 @@ int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress) {
             return 0;
         }
         uint8_t* d = out.Row(int(y));
-        if (channels == 3) {
+        if (channels == 3)
             SwapRedBlue24(cur, d, width);
-        } else {
-            const uint8_t* s = cur;
-            for (uint32_t x = 0; x < width; ++x, s += 4, d += 4) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-                d[3] = s[3];
-            }
-        }
+        else
+            SwapRedBlue32(cur, d, width);
         std::memset(out.Row(int(y)) + rowBytes, 0, bytesPerLine - rowBytes);
         prev = cur;
         cur = cur == rows.data() ? rows.data() + rowBytes : rows.data();

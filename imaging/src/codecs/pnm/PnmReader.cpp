@@ -2,14 +2,15 @@
 #include <cstring>
 
 #include "codecs/pnm/Pnm.h"
-#include "core/ParallelRows.h"
 #include "core/Swizzle.h"
 #include "kivo/imaging/File.h"
 
 namespace kivo {
 namespace {
 
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Skips white space and '#' comments (which run to the end of the line), then reads a decimal
 // number. False when there is no number or it exceeds `limit`.
@@ -86,21 +87,23 @@ int ReadPnm(ByteReader& in, BitmapHandle& out, Progress& progress) {
     if (status != SUCCESS) return status;
     const int channels = kind == 6 ? 3 : 1;
     const size_t sampleBytes = maxval > 255 ? 2 : 1;
-    const size_t rowBytes = kind == 4 ? size_t(width + 7) / 8
-                                      : size_t(width) * size_t(channels) * sampleBytes;
+    const size_t rowBytes =
+        kind == 4 ? size_t(width + 7) / 8 : size_t(width) * size_t(channels) * sampleBytes;
     if (rowBytes * size_t(height) > in.Remaining()) return ERROR_FILE_CORRUPT;
 
     if (kind == 4) {
         out.Palette = {RgbQuad{255, 255, 255, 0}, RgbQuad{0, 0, 0, 0}};
     } else if (kind == 5) {
         out.Palette.resize(256);
-        for (int i = 0; i < 256; ++i) out.Palette[size_t(i)] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+        for (int i = 0; i < 256; ++i)
+            out.Palette[size_t(i)] = RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
     }
     // Samples of another range are scaled through a table (one entry per possible value).
     std::vector<uint8_t> scale;
     if (kind != 4 && maxval != 255) {
         scale.resize(size_t(maxval) + 1);
-        for (int64_t v = 0; v <= maxval; ++v) scale[size_t(v)] = uint8_t((v * 255 + maxval / 2) / maxval);
+        for (int64_t v = 0; v <= maxval; ++v)
+            scale[size_t(v)] = uint8_t((v * 255 + maxval / 2) / maxval);
     }
     auto sample = [&](const uint8_t* p, size_t i) -> uint8_t {
         if (sampleBytes == 2) {
@@ -137,23 +140,14 @@ int ReadPnm(ByteReader& in, BitmapHandle& out, Progress& progress) {
         }
         std::memset(row + used, 0, size_t(out.BytesPerLine) - used);
     };
-    // The rows are independent: bands of them are converted on every core (most of the time is
-    // spent waiting for memory, fresh pages of the bitmap and the file's pages), with progress
-    // reported between bands.
-    constexpr int Band = 256;
-    for (int y0 = 0; y0 < h; y0 += Band) {
-        const int y1 = std::min(h, y0 + Band);
-        ParallelRows(y1 - y0, [&](int first, int end) {
-            for (int y = y0 + first; y < y0 + end; ++y) convertRow(y);
-        });
-        if (!progress.Report(int64_t(y1) * 100 / h)) return ERROR_USER_ABORT;
-    }
-    return SUCCESS;
+    // The rows are independent (most of the time is spent waiting for memory, fresh pages of the
+    // bitmap and the file's pages).
+    return ConvertRowsInBands(h, progress, convertRow);
 }
 
 CodecEntry MakePnmCodec() {
-    return CodecEntry{"PNM", FILE_PNM, {FILE_PNM}, {1, 4, 8, 16, 24, 32}, 20,
-                      SniffPnm,  ReadPnm,  WritePnm};
+    return CodecEntry{"PNM", FILE_PNM, {FILE_PNM}, {1, 4, 8, 16, 24, 32},
+                      20,    SniffPnm, ReadPnm,    WritePnm};
 }
 
 }  // namespace kivo

@@ -1,0 +1,41 @@
+#pragma once
+
+// Keys pressed on a real X server for the *XvfbTest tests: xdotool sends them through the XTEST
+// extension to the window that has the server's input focus.
+
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QWidget>
+#include <QtTest>
+
+namespace kivo::test {
+
+// Presses and releases one key (or chord, "ctrl+a") by its X key name.
+inline bool PressKey(const QString& name) {
+    return QProcess::execute("xdotool", {"key", name}) == 0;
+}
+
+// The X server's focus window, as xdotool reports it.
+inline QString FocusedWindow() {
+    QProcess p;
+    p.start("xdotool", {"getwindowfocus"});
+    p.waitForFinished();
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+// Puts the pointer on the window and the server's input focus in it, and waits until the server
+// reports the focus there: without a window manager keys may follow the pointer, and Qt may call
+// the window active before the server has moved its focus (the first key is then lost).
+inline void FocusAtServer(QWidget* window) {
+    const QPoint centre = window->mapToGlobal(window->rect().center());
+    QProcess::execute("xdotool",
+                      {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QString id = QString::number(window->winId());
+    QVERIFY(QProcess::execute("xdotool", {"windowfocus", "--sync", id}) == 0);
+    QTRY_COMPARE(FocusedWindow(), id);
+}
+
+}  // namespace kivo::test
