@@ -18,17 +18,13 @@
 #include <set>
 #include <thread>
 
-#include "kivo/imaging/File.h"
-#include "kivo/imaging/Geometry.h"
 #include "StatusTextKo.h"
+#include "kivo/imaging/File.h"
+#include "kivo/imaging/FileNames.h"
+#include "kivo/imaging/Geometry.h"
 
 namespace kivo::batch {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -54,6 +50,7 @@ std::string WithSlash(const std::string& folder) {
 void Collect(const std::string& folder, bool subFolders, std::vector<std::string>& out) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
+    std::vector<std::string> pictures, folders;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -62,14 +59,18 @@ void Collect(const std::string& folder, bool subFolders, std::vector<std::string
         if (::lstat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             // Links to folders are not followed, so a link back up cannot make the walk endless.
-            if (subFolders) Collect(path + "/", true, out);
+            if (subFolders) folders.push_back(name);
             continue;
         }
         if (S_ISLNK(st.st_mode) && (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)))
             continue;
-        if (IsBatchPictureFile(name)) out.push_back(path);
+        if (IsBatchPictureFile(name)) pictures.push_back(name);
     }
     ::closedir(dir);
+    std::sort(pictures.begin(), pictures.end(), NaturalNameLess);
+    std::sort(folders.begin(), folders.end(), NaturalNameLess);
+    for (const std::string& name : pictures) out.push_back(folder + name);
+    for (const std::string& name : folders) Collect(folder + name + "/", true, out);
 }
 
 bool Exists(const std::string& path) {
@@ -77,47 +78,92 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Writes the bytes beside the target and renames them onto it when complete. With replace
-// false an existing target is kept (EEXIST).
-int WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, bool replace) {
+// A file's identity on the file system: two paths with the same one are the same file.
+using FileId = std::pair<dev_t, ino_t>;
+
+std::optional<FileId> IdentityOf(const std::string& path, bool followLinks = true) {
+    struct stat st {};
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+int RenameNoReplaceCall(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// The errors of a file system that lacks a call, as opposed to a refusal of this one move.
+bool Unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+bool LinkUnsupported(int error) {
+    return Unsupported(error) || error == EPERM || error == EMLINK || error == EXDEV;
+}
+
+// Writes all of the bytes to fd: 0 or the errno.
+int WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// Writes the bytes to a hidden file beside path (the mode a new file gets): 0 or the errno,
+// with the temporary file's name in `temporary` when it was made.
+int WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes,
+                   std::string& temporary) {
     std::string tmpl = FolderOf(path) + ".kivo-batch-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return errno;
+    temporary = name.data();
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += size_t(n);
-    }
+    int error = WriteAll(fd, bytes);
     if (::close(fd) != 0 && !error) error = errno;
-    if (!error) {
-        const int r =
-            replace ? ::rename(name.data(), path.c_str())
-                    : ::renameat2(AT_FDCWD, name.data(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        if (r != 0) error = errno;
-    }
-    if (error) ::unlink(name.data());
     return error;
 }
 
-// A rename that never replaces a file (rename(2) would, silently).
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // File systems without RENAME_NOREPLACE: a hard link fails when the name is taken.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
+// Writes the bytes beside the target and renames them onto it when complete.
+int WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temporary;
+    int error = WriteTemporary(path, bytes, temporary);
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error && !temporary.empty()) ::unlink(temporary.c_str());
+    return error;
+}
+
+// The system's reason for an errno, in the words the user sees.
+std::string SystemReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "권한이 없습니다";
+        case ENOSPC:
+        case EDQUOT:
+            return "저장 공간이 부족합니다";
+        case EROFS:
+            return "읽기 전용 파일 시스템입니다";
+        case ENOENT:
+            return "폴더가 없습니다";
+        case ENOTDIR:
+            return "폴더가 아닌 파일이 경로에 있습니다";
+        case EEXIST:
+            return "같은 이름의 파일이 이미 있습니다";
+        case ENAMETOOLONG:
+            return "이름이 너무 깁니다";
+        case EIO:
+            return "입출력 오류가 났습니다";
+        default:
+            return std::strerror(error);
+    }
 }
 
 std::string ReadReason(int status) {
@@ -126,10 +172,15 @@ std::string ReadReason(int status) {
 
 std::string WriteReason(int error) {
     if (error == EEXIST) return "같은 이름의 파일이 이미 있습니다";
-    return std::string("파일을 쓸 수 없습니다 (") + std::strerror(error) + ")";
+    if (error == ENOENT) return "결과 폴더가 없습니다";
+    return "파일을 쓸 수 없습니다 (" + SystemReason(error) + ")";
 }
 
 const char* MissingReason = "파일이 없습니다";
+const char* OverwriteReason = "원본 사진을 덮어쓰게 되어 건너뜁니다";
+
+// An output is numbered at most this far before the picture is listed as failed.
+constexpr int MaxNumbered = 9999;
 
 // What a worker hands to the committing thread.
 struct Prepared {
@@ -141,6 +192,17 @@ struct Prepared {
     int Width = 0, Height = 0;
     BitmapHandle Preview;
 };
+
+// The depth a picture of bpp bits is saved at in a format: its own when the writer takes it,
+// else the smallest the writer takes above it, else the largest the writer takes.
+int SaveDepth(int format, int bpp) {
+    std::vector<int> depths = L_FormatSaveDepths(format);
+    std::sort(depths.begin(), depths.end());
+    if (depths.empty()) return bpp;
+    for (int d : depths)
+        if (d >= bpp) return d;
+    return depths.back();
+}
 
 void MakePreview(const BitmapHandle& picture, const BatchSettings& s, BitmapHandle& preview) {
     if (s.PreviewWidth <= 0 || s.PreviewHeight <= 0 || !picture.Allocated()) return;
@@ -154,15 +216,22 @@ void MakePreview(const BitmapHandle& picture, const BatchSettings& s, BitmapHand
     if (w != picture.Width || h != picture.Height) L_SizeBitmap(&preview, w, h, SIZE_RESAMPLE);
 }
 
-Prepared PrepareResize(const std::string& path, const BatchSettings& s) {
+// What the run knows before it starts: the identities of its pictures (and of the links among
+// them), and for resize which output names were taken before the run.
+struct RunFacts {
+    std::set<FileId> Inputs;
+    std::vector<char> OutputExisted;
+};
+
+Prepared PrepareResize(const std::string& path, const BatchSettings& s, bool outputExisted) {
     Prepared p;
-    p.Output = s.OutputFolder + FileNameOf(path);
+    p.Output = s.OutputFolder + ResizeOutputName(path);
     if (!Exists(path)) {
         p.Failed = true;
         p.Reason = MissingReason;
         return p;
     }
-    if (Exists(p.Output)) {
+    if (outputExisted) {
         p.Skip = true;
         return p;
     }
@@ -196,8 +265,8 @@ Prepared PrepareResize(const std::string& path, const BatchSettings& s) {
     if (w != picture.Width || h != picture.Height)
         status = L_SizeBitmap(&picture, w, h, s.ResampleFlags);
     if (status == SUCCESS)
-        status =
-            L_SaveBitmapMemory(&p.Bytes, &picture, ResizeFormatFor(path), picture.BitsPerPixel, 2);
+        status = L_SaveBitmapMemory(&p.Bytes, &picture, ResizeFormatFor(path),
+                                    SaveDepth(ResizeFormatFor(path), picture.BitsPerPixel), 2);
     if (status != SUCCESS) {
         p.Failed = true;
         p.Reason = std::string("사진을 바꿀 수 없습니다 (") + StatusTextKo(status) + ")";
@@ -205,8 +274,7 @@ Prepared PrepareResize(const std::string& path, const BatchSettings& s) {
     return p;
 }
 
-Prepared PrepareConvert(const std::string& path, const BatchSettings& s,
-                        const std::set<std::string>& inputs) {
+Prepared PrepareConvert(const std::string& path, const BatchSettings& s, const RunFacts& facts) {
     Prepared p;
     p.Output = ConvertOutputPath(s.OutputFolder, path, s.Target);
     if (!Exists(path)) {
@@ -216,7 +284,8 @@ Prepared PrepareConvert(const std::string& path, const BatchSettings& s,
     }
     // A picture of an earlier run's output folder, listed again, would be written over a
     // picture of this run (itself, or another one) before that one was read.
-    if (inputs.count(p.Output)) {
+    const std::optional<FileId> output = IdentityOf(p.Output);
+    if (output && facts.Inputs.count(*output)) {
         p.Failed = true;
         p.Reason = "원본 사진을 덮어쓰게 되어 건너뜁니다";
         return p;
@@ -244,6 +313,9 @@ Prepared PrepareConvert(const std::string& path, const BatchSettings& s,
 BatchResult RunRename(const std::vector<std::string>& files, const BatchSettings& s,
                       const BatchHooks& hooks) {
     BatchResult result;
+    // A base name with a "/" would move the pictures to another folder: nothing moves.
+    result.Refused = RenameBaseNameProblem(s.BaseName);
+    if (!result.Refused.empty()) return result;
     for (size_t i = 0; i < files.size(); ++i) {
         if (hooks.Cancel && hooks.Cancel->load()) {
             result.Cancelled = true;
@@ -254,19 +326,97 @@ BatchResult RunRename(const std::vector<std::string>& files, const BatchSettings
         item.Index = int(i);
         item.Path = files[i];
         const std::string target = RenameTarget(files[i], s.BaseName, s.Separator, int64_t(i));
-        int error = Exists(files[i]) ? RenameNoReplace(files[i], target) : ENOENT;
+        const int error = Exists(files[i]) ? MoveNoReplace(files[i], target) : ENOENT;
         if (error == 0) {
             item.Output = target;
             ++result.Written;
         } else {
             item.Failed = true;
-            item.Reason = error == ENOENT ? MissingReason : WriteReason(error);
+            item.Reason = !Exists(files[i]) ? std::string(MissingReason)
+                          : error == EEXIST
+                              ? "같은 이름의 파일이 이미 있습니다"
+                              : "이름을 바꿀 수 없습니다 (" + SystemReason(error) + ")";
             result.Failures.push_back({files[i], item.Reason});
         }
         ++result.Handled;
         if (hooks.ItemDone) hooks.ItemDone(item);
     }
     return result;
+}
+
+// Makes the output folder when it is missing and checks it is not the folder of a picture of the
+// list: the reason the run cannot start, or empty.
+std::string PrepareOutputFolder(const std::string& folder, const std::vector<std::string>& files) {
+    std::string plain = folder;
+    while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
+    if (plain.empty()) return "결과 폴더가 정해지지 않았습니다";
+    struct stat st {};
+    if (::stat(plain.c_str(), &st) != 0) {
+        if (::mkdir(plain.c_str(), 0777) != 0 && errno != EEXIST)
+            return "결과 폴더를 만들 수 없습니다 (" + SystemReason(errno) + "): " + plain;
+        if (::stat(plain.c_str(), &st) != 0)
+            return "결과 폴더를 만들 수 없습니다 (" + SystemReason(errno) + "): " + plain;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다: " + plain;
+    const FileId output{st.st_dev, st.st_ino};
+    std::set<std::string> seen;
+    for (const std::string& file : files) {
+        const std::string parent = FolderOf(file).empty() ? "./" : FolderOf(file);
+        // The output folder's own files, listed again by a run with sub-folders, are kept by
+        // the per-picture rules; the same folder under another name is refused.
+        if (parent == WithSlash(folder) || !seen.insert(parent).second) continue;
+        if (IdentityOf(parent) == output)
+            return "결과 폴더가 원본 사진이 있는 폴더와 같은 곳이어서 (링크 등) 원본을 지키려고 "
+                   "아무것도 바꾸지 않았습니다: " +
+                   plain;
+    }
+    return {};
+}
+
+RunFacts FactsOf(const std::vector<std::string>& files, const BatchSettings& s, bool resize) {
+    RunFacts facts;
+    for (const std::string& file : files) {
+        // The file a link names, and the link itself: neither may be written over.
+        for (bool follow : {true, false})
+            if (const auto id = IdentityOf(file, follow)) facts.Inputs.insert(*id);
+        if (resize) facts.OutputExisted.push_back(Exists(s.OutputFolder + ResizeOutputName(file)));
+    }
+    return facts;
+}
+
+// Commits one prepared output on the calling thread: the name actually written in `written`,
+// or the reason it was not.
+int CommitOutput(const Prepared& p, bool resize, const RunFacts& facts,
+                 std::set<FileId>& writtenThisRun, std::string& written, std::string& reason) {
+    for (int n = 1; n <= MaxNumbered; ++n) {
+        const std::string candidate = n == 1 ? p.Output : NumberedName(p.Output, n);
+        int error = 0;
+        if (resize) {
+            // Never over an existing file: a taken name means an output of this run (the names
+            // taken before the run were skipped), so the next number is tried.
+            error = WriteNewFile(candidate, p.Bytes);
+            if (error == EEXIST) continue;
+        } else {
+            if (const auto id = IdentityOf(candidate)) {
+                if (facts.Inputs.count(*id)) {
+                    reason = OverwriteReason;
+                    return EEXIST;
+                }
+                if (writtenThisRun.count(*id)) continue;
+            }
+            error = WriteReplacing(candidate, p.Bytes);
+        }
+        if (error) {
+            reason = WriteReason(error);
+            return error;
+        }
+        if (const auto id = IdentityOf(candidate)) writtenThisRun.insert(*id);
+        written = candidate;
+        return 0;
+    }
+    reason = "같은 이름의 결과 파일이 너무 많습니다";
+    return EEXIST;
 }
 
 }  // namespace
@@ -276,7 +426,11 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
     if (settings.Operation == BatchOperation::Rename) return RunRename(files, settings, hooks);
 
     const bool resize = settings.Operation == BatchOperation::Resize;
-    const std::set<std::string> inputs(files.begin(), files.end());
+    BatchResult result;
+    result.Refused = PrepareOutputFolder(settings.OutputFolder, files);
+    if (!result.Refused.empty()) return result;
+    const RunFacts facts = FactsOf(files, settings, resize);
+    std::set<FileId> writtenThisRun;
     const int count = int(files.size());
     const int threads = std::clamp(settings.Threads, 1, std::max(1, count));
     // Workers run at most this far ahead of the commits, so few decoded pictures wait at once.
@@ -301,8 +455,10 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
             if (hooks.Cancel && hooks.Cancel->load()) return;
             Prepared prepared;
             try {
-                prepared = resize ? PrepareResize(files[size_t(index)], settings)
-                                  : PrepareConvert(files[size_t(index)], settings, inputs);
+                const std::string& file = files[size_t(index)];
+                prepared =
+                    resize ? PrepareResize(file, settings, facts.OutputExisted[size_t(index)] != 0)
+                           : PrepareConvert(file, settings, facts);
             } catch (const std::bad_alloc&) {
                 prepared.Failed = true;
                 prepared.Reason = ReadReason(ERROR_NO_MEMORY);
@@ -315,7 +471,6 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
     std::vector<std::jthread> workers;
     for (int t = 0; t < threads; ++t) workers.emplace_back(work);
 
-    BatchResult result;
     for (int i = 0; i < count; ++i) {
         std::optional<Prepared> prepared;
         for (;;) {
@@ -344,15 +499,12 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
             item.Failed = true;
             item.Reason = prepared->Reason;
         } else if (!prepared->Skip) {
-            // Resize keeps what an earlier picture of the run (or an earlier run) wrote there;
-            // convert replaces it.
-            const int error = WriteOutput(prepared->Output, prepared->Bytes, !resize);
-            if (error == 0) {
-                item.Output = prepared->Output;
+            std::string reason;
+            if (CommitOutput(*prepared, resize, facts, writtenThisRun, item.Output, reason) == 0) {
                 ++result.Written;
-            } else if (!(resize && error == EEXIST)) {
+            } else {
                 item.Failed = true;
-                item.Reason = WriteReason(error);
+                item.Reason = reason;
             }
         }
         if (item.Failed) result.Failures.push_back({item.Path, item.Reason});
@@ -374,12 +526,58 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
     return result;
 }
 
-bool IsBatchPictureFile(const std::string& name) {
-    static const char* const extensions[] = {".BMP", ".JPG", ".PCX", ".TIF"};
-    const std::string ext = Upper(ExtensionOf(name));
-    return std::any_of(std::begin(extensions), std::end(extensions),
-                       [&ext](const char* e) { return ext == e; });
+NoReplaceCalls& FileSystemCalls() {
+    static NoReplaceCalls calls{RenameNoReplaceCall, ::link};
+    return calls;
 }
+
+int MoveNoReplace(const std::string& from, const std::string& to) {
+    const NoReplaceCalls& calls = FileSystemCalls();
+    if (calls.RenameNoReplace(from.c_str(), to.c_str()) == 0) return 0;
+    if (!Unsupported(errno)) return errno;
+    // A hard link fails when the name is taken.
+    if (calls.Link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (!LinkUnsupported(errno)) return errno;
+    // Neither: a check, then a plain rename. Another program could take the name in between,
+    // which such file systems give no way to rule out.
+    if (Exists(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temporary;
+    int error = WriteTemporary(path, bytes, temporary);
+    if (!error) {
+        const NoReplaceCalls& calls = FileSystemCalls();
+        if (calls.RenameNoReplace(temporary.c_str(), path.c_str()) == 0) return 0;
+        error = errno;
+        if (Unsupported(error)) {
+            if (calls.Link(temporary.c_str(), path.c_str()) == 0) {
+                ::unlink(temporary.c_str());
+                return 0;
+            }
+            error = errno;
+            if (LinkUnsupported(error)) {
+                // An exclusive create: the name is ours only if nothing had it.
+                ::unlink(temporary.c_str());
+                temporary.clear();
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0) return errno;
+                error = WriteAll(fd, bytes);
+                if (::close(fd) != 0 && !error) error = errno;
+                if (error) ::unlink(path.c_str());
+                return error;
+            }
+        }
+    }
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    return error;
+}
+
+bool IsBatchPictureFile(const std::string& name) { return IsReadablePictureName(name); }
 
 std::vector<std::string> CollectFolderFiles(const std::string& folder, bool subFolders) {
     std::vector<std::string> out;
@@ -400,12 +598,16 @@ int PercentStepSize(int dimension, int index) {
 }
 
 int ResizeFormatFor(const std::string& path) {
-    const std::string ext = Upper(ExtensionOf(path));
-    if (ext == ".BMP") return FILE_BMP;
-    if (ext == ".JPG") return FILE_JPEG;
-    if (ext == ".TIF") return FILE_TIF;
-    if (ext == ".PCX") return FILE_PCX;
-    return 0;
+    const int format = WritableFormatForName(FileNameOf(path));
+    return format ? format : FILE_JPEG;
+}
+
+std::string ResizeOutputName(const std::string& path) {
+    std::string name = FileNameOf(path);
+    if (WritableFormatForName(name)) return name;
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name + ".jpg";
 }
 
 ConvertFormat ConvertFormatOf(ConvertTarget target) {
@@ -440,6 +642,26 @@ std::string ConvertOutputPath(const std::string& outputFolder, const std::string
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) name.resize(dot);
     return outputFolder + name + ConvertFormatOf(target).Extension;
+}
+
+std::string NumberedName(const std::string& path, int n) {
+    const std::string folder = FolderOf(path), name = FileNameOf(path);
+    const size_t dot = name.find_last_of('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    return folder + stem + " (" + std::to_string(n) + ")" + ext;
+}
+
+std::string RenameBaseNameProblem(const std::string& baseName) {
+    if (baseName.empty()) return "이름을 지정해 주세요.";
+    const bool control = std::any_of(baseName.begin(), baseName.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+    if (baseName.find('/') != std::string::npos || control || baseName == "." || baseName == "..")
+        return "파일이름으로 쓸 수 없는 이름입니다: '" + baseName +
+               "'\n'/', 제어 문자, '.'이나 '..'만으로 된 이름은 쓸 수 없습니다. 사진은 그대로 "
+               "두었습니다.";
+    return {};
 }
 
 std::string RenameTarget(const std::string& path, const std::string& baseName, bool separator,

@@ -1,15 +1,21 @@
 #pragma once
 
-// The folder batch without its window: which pictures take part, the naming and overwrite rules
-// of the three runs (resize, recompress/convert, rename), and the run itself.
+// The folder batch without its window: which pictures take part and in what order, the naming
+// and overwrite rules of the three runs (resize, recompress/convert, rename), and the run itself.
 //
 // A resize or convert run decodes, scales and encodes pictures on worker threads, but every
 // output is committed (written, or the rename made) on the calling thread in list order, so
-// names and overwrites come out exactly as a one-by-one run gives them: resize keeps the first
-// picture written to an output name, convert lets a later one replace it. Outputs are written
-// beside their target and renamed over it when complete; resize and rename never replace a file
-// that exists. A picture that cannot be read or written is reported with the reason and the run
-// goes on; a cancel stops after the picture in hand.
+// names come out exactly as a one-by-one run gives them. No output of a run is ever written
+// over another output of the same run: a later picture whose output name is taken by an
+// earlier one gets the next free name ("a (2).JPG"). Resize never replaces a file that existed
+// before the run; convert replaces an earlier run's output, never a picture of the list (files
+// are told apart by their identity on the file system, not by how their paths are spelled). A
+// run whose output folder is the folder of a picture of the list (a link back to it, say) is
+// refused before anything is read. Outputs are written beside their target and moved onto it
+// when complete. A picture that cannot be read or written is reported with the reason and the
+// run goes on; a cancel stops after the picture in hand.
+//
+// Paths are the file system's bytes throughout, so names that are not valid UTF-8 work.
 
 #include <atomic>
 #include <cstdint>
@@ -25,11 +31,13 @@ namespace kivo::batch {
 inline constexpr const char* ResizeFolderName = "KIVO RESIZE IMAGES";
 inline constexpr const char* CompressFolderName = "KIVO COMPRESS IMAGES";
 
-// Files whose upper-cased extension is ".BMP", ".JPG", ".PCX" or ".TIF".
+// Files of every format the editor opens, by extension in any letter case (kivo::
+// IsReadablePictureName).
 bool IsBatchPictureFile(const std::string& name);
 
-// The pictures of a folder in the order the file system lists them ("." and ".." skipped,
-// hidden files included), each sub-folder entered where it is met when subFolders is set.
+// The pictures of a folder ("." and ".." skipped, hidden files included) in the order a file
+// manager shows them (kivo::NaturalNameCompare); with subFolders, after them the pictures of
+// each sub-folder in turn, sub-folders in the same order. Links to folders are not entered.
 // Paths are folder + "/" + name. An empty folder path gives nothing.
 std::vector<std::string> CollectFolderFiles(const std::string& folder, bool subFolders);
 
@@ -41,8 +49,12 @@ std::string OutputFolderFor(const std::string& folder, const char* name);
 int PercentStepSize(int dimension, int index);
 inline constexpr int PercentChoiceCount = 13;
 
-// The format code the resize run saves a picture in, from its upper-cased extension (0: none).
+// The format code the resize run saves a picture in, from its extension; pictures of formats
+// the library cannot write (HEIC, AVIF, …) are saved as JPEG.
 int ResizeFormatFor(const std::string& path);
+// The name of the resize output: the picture's own name, or for a picture saved as JPEG in place
+// of its own format, the name with ".jpg" in place of its extension.
+std::string ResizeOutputName(const std::string& path);
 
 // The convert run's output formats, in the order of the dialog's radio buttons. WebP is lossy,
 // its quality from the same quality factor as JPEG's (L_QualityFactorToJpegQuality).
@@ -59,6 +71,13 @@ int ConvertDepth(ConvertTarget target, int bitsPerPixel);
 // target's extension.
 std::string ConvertOutputPath(const std::string& outputFolder, const std::string& path,
                               ConvertTarget target);
+
+// The name "a.JPG" numbered for the n-th picture to want it (n from 2): "a (2).JPG".
+std::string NumberedName(const std::string& path, int n);
+
+// Why a rename base name cannot be used, in the words the user sees; empty when it can. The
+// base name must be a plain file name: not empty, no "/", no control characters, not "." or "..".
+std::string RenameBaseNameProblem(const std::string& baseName);
 
 // The rename run's new path of the n-th picture (n from 0): the picture's own folder + base
 // name + "_" (when separator) + n with at least seven digits + the old extension as it was.
@@ -108,6 +127,9 @@ struct BatchResult {
     int Written = 0;  // outputs written or renames made
     bool Cancelled = false;
     std::vector<BatchFailure> Failures;
+    // Why the run did not start at all (nothing was read, written or moved), in the words the
+    // user sees; empty when it ran.
+    std::string Refused;
 };
 
 struct BatchHooks {
@@ -119,9 +141,28 @@ struct BatchHooks {
     const std::atomic<bool>* Cancel = nullptr;
 };
 
-// Runs one operation over files (the pictures in list order). The output folder must exist
-// for resize and convert; files that are gone by their turn are reported as failed.
+// Runs one operation over files (the pictures in list order). Resize and convert make the
+// output folder when it is missing (its parent must exist) and refuse the run when it cannot be
+// made or is the folder of a picture of the list; rename refuses a base name that is not a plain
+// file name. Files that are gone by their turn are reported as failed.
 BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings& settings,
                      const BatchHooks& hooks = {});
+
+// The calls that put a finished file in place without replacing one. NFS, sshfs, ntfs-3g and
+// gvfs refuse renameat2's RENAME_NOREPLACE (EINVAL), FAT and gvfs refuse hard links (EPERM);
+// the runs then fall back to a hard link and, failing that, to an exclusive create (a new file)
+// or a rename after a check (an existing file). Tests replace them to stand for such file
+// systems. Each returns 0, or -1 with errno set.
+struct NoReplaceCalls {
+    int (*RenameNoReplace)(const char* from, const char* to);
+    int (*Link)(const char* from, const char* to);
+};
+NoReplaceCalls& FileSystemCalls();
+
+// Moves a file to a name that must not exist: 0, EEXIST when it does, or the errno.
+int MoveNoReplace(const std::string& from, const std::string& to);
+// Writes the bytes to a new file: complete or not at all, never over an existing file (EEXIST).
+// 0 or the errno.
+int WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace kivo::batch

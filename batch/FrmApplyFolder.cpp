@@ -63,6 +63,11 @@ void Message(QWidget* parent, const QString& text, Icon icon = Icon::Information
 
 QString Std(const std::string& s) { return QString::fromStdString(s); }
 
+// A path of the file system as the window shows and passes it on (RememberFileSystemPath).
+QString Shown(const std::string& path) {
+    return RememberFileSystemPath(QByteArray::fromStdString(path));
+}
+
 // The preview box: PreviewBitmap fitted (never enlarged) and centred.
 class TApplyPaintBox : public QWidget {
 public:
@@ -334,10 +339,8 @@ QWidget* TApplyFolderForm::BuildRenamePage() {
 }
 
 void TApplyFolderForm::CollectFolderFiles() {
-    FileList.clear();
-    for (const std::string& path :
-         kivo::batch::CollectFolderFiles(SelectedFolder.toStdString(), FolderCheckBox->isChecked()))
-        FileList << Std(path);
+    FileList = kivo::batch::CollectFolderFiles(FileSystemPath(SelectedFolder),
+                                               FolderCheckBox->isChecked());
 }
 
 void TApplyFolderForm::btnSelectFolderClick() {
@@ -411,9 +414,8 @@ void TApplyFolderForm::SetRunning(bool running) {
 
 void TApplyFolderForm::RunOperation(const BatchSettings& settings, const QString& doneCaption,
                                     const std::function<QString(const BatchItem&)>& caption) {
-    std::vector<std::string> files;
-    for (const QString& f : FileList) files.push_back(f.toStdString());
-    Gauge->setRange(0, std::max<int>(0, FileList.size()));
+    const std::vector<std::string> files = FileList;
+    Gauge->setRange(0, std::max<int>(0, int(files.size())));
     Gauge->setValue(0);
     CancelRequested = false;
     LastResult = {};
@@ -443,7 +445,9 @@ void TApplyFolderForm::RunOperation(const BatchSettings& settings, const QString
 }
 
 void TApplyFolderForm::ShowFailures() {
-    if (LastResult.Failures.empty() || CloseAfterRun) return;
+    if (CloseAfterRun) return;
+    if (!LastResult.Refused.empty()) return Message(this, Std(LastResult.Refused), Icon::Warning);
+    if (LastResult.Failures.empty()) return;
     constexpr int Shown = 25;
     QString text =
         QString("다음 사진 %1개를 처리하지 못했습니다.\n\n").arg(LastResult.Failures.size());
@@ -461,11 +465,11 @@ void TApplyFolderForm::ShowFailures() {
 void TApplyFolderForm::btnApplyWHSizeClick() {
     if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage);
     CollectFolderFiles();
-    const QString output = Std(OutputFolderFor(SelectedFolder.toStdString(), ResizeFolderName));
-    QDir().mkpath(output);
+    // The run makes the folder, or says why it cannot.
+    const std::string output = OutputFolderFor(FileSystemPath(SelectedFolder), ResizeFolderName);
     BatchSettings s;
     s.Operation = BatchOperation::Resize;
-    s.OutputFolder = output.toStdString();
+    s.OutputFolder = output;
     s.PercentMode = chkInsertORRatio->isChecked();
     s.PercentIndex = comRatioValue->currentIndex();
     s.ResampleFlags = ResampleChoices[std::clamp(cbxReSampleFilter->currentIndex(), 0, 3)].Flags;
@@ -480,7 +484,7 @@ void TApplyFolderForm::btnApplyWHSizeClick() {
         }
         if (s.Width < 10 || s.Height < 10) return Message(this, SizeTooSmallMessage);
     }
-    edtResultFolder->setText(output);
+    edtResultFolder->setText(Shown(output));
     RunOperation(s, "적용 완료", [](const BatchItem& item) {
         return QFileInfo(Std(item.Path)).fileName() + " 폭 : " + QString::number(item.Width) +
                " 높이 : " + QString::number(item.Height);
@@ -490,12 +494,11 @@ void TApplyFolderForm::btnApplyWHSizeClick() {
 void TApplyFolderForm::btnCompressClick() {
     if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage);
     CollectFolderFiles();
-    const QString output = Std(OutputFolderFor(SelectedFolder.toStdString(), CompressFolderName));
-    QDir().mkpath(output);
-    edtResultFolder->setText(output);
+    const std::string output = OutputFolderFor(FileSystemPath(SelectedFolder), CompressFolderName);
+    edtResultFolder->setText(Shown(output));
     BatchSettings s;
     s.Operation = BatchOperation::Convert;
-    s.OutputFolder = output.toStdString();
+    s.OutputFolder = output;
     s.Quality = CompressGauge->value();
     s.Target = BMPRadioButton->isChecked()    ? ConvertTarget::BMP
                : PCXRadioButton->isChecked()  ? ConvertTarget::PCX

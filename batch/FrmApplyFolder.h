@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QStringList>
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "BatchRun.h"
 #include "kivo/imaging/Bitmap.h"
@@ -36,7 +38,8 @@ public:
     explicit TApplyFolderForm(QWidget* parent);
     ~TApplyFolderForm() override;
 
-    QStringList FileList;
+    // The pictures of the chosen folder, as the file system's bytes (names need not be UTF-8).
+    std::vector<std::string> FileList;
     BitmapHandle PreviewBitmap;
     // The folder last chosen with "폴더선택".
     QString SelectedFolder;

@@ -1,6 +1,7 @@
 // The batch dialog on the real main window: its entries open it on their page, its messages,
 // its controls following each other, a run through the dialog with its caption, gauge and
-// failure list, and a cancel or close in the middle of a run.
+// failure list, runs the library refuses and why, names that are not UTF-8, and a cancel or
+// close in the middle of a run.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,11 +16,13 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "FrmApplyFolder.h"
 #include "FrmSizeControl.h"
 #include "kivo/imaging/File.h"
 #include "support/EditorFixture.h"
+#include "support/RawNamesDir.h"
 
 using namespace kivo::test;
 namespace fs = std::filesystem;
@@ -109,7 +112,7 @@ private slots:
         QCOMPARE(d.edtFolder->text(), dir.path());
         QCOMPARE(d.lblFileCount->text(), QString("적용할 파일의 갯수는 -> 1"));
 
-        // Size-entry mode: too small, and not a number; the output folder is made, nothing else.
+        // Size-entry mode: too small, and not a number; nothing is made.
         d.chkInsertORRatio->click();
         QVERIFY(d.SizeInsertBPanel->isVisibleTo(&d));
         d.edtSizeWidth->setText("9");
@@ -118,12 +121,11 @@ private slots:
         QCOMPARE(asked.back().Text,
                  QString("변경하실 폭과 높이의 크기가 너무 작습니다. 최소 10x10  "));
         const QString out = dir.path() + "/KIVO RESIZE IMAGES";
-        QVERIFY(QFileInfo(out).isDir());
-        QVERIFY(QDir(out).isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
         d.edtSizeWidth->clear();
         d.btnApplyWHSizeClick();
         QCOMPARE(asked.back().Text, QString("'' is not a valid integer value"));
-        QVERIFY(QDir(out).isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
 
         d.edtReName->clear();
         d.btnRenameClick();
@@ -203,6 +205,89 @@ private slots:
         QVERIFY(last.Text.contains("empty.JPG"));
         QVERIFY(last.IconShown == kivo::platform::Icon::Warning);
         QVERIFY(gaugeSeen);
+    }
+
+    // Runs the library refuses, through the dialog's buttons: the reason is shown once as a
+    // warning and nothing in the folder changes.
+    void refusedRunsSayWhy_data() {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("output folder linked to the source")
+            << "link"
+            << "결과 폴더가 원본 사진이 있는 폴더와 같은 곳";
+        QTest::newRow("a file where the output folder goes")
+            << "file"
+            << "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다";
+        QTest::newRow("rename base name leaving the folder")
+            << "../moved"
+            << "파일이름으로 쓸 수 없는 이름입니다";
+        QTest::newRow("rename base name into a missing folder")
+            << "nowhere/x"
+            << "파일이름으로 쓸 수 없는 이름입니다";
+    }
+    void refusedRunsSayWhy() {
+        QFETCH(QString, attack);
+        QFETCH(QString, reason);
+        EditorFixture f;
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/sl";
+        SavePicture(root + "/a.JPG", 40, 30, FILE_JPEG);
+        SavePicture(root + "/b.bmp", 40, 30, FILE_BMP);
+        if (attack == "link") fs::create_directory_symlink(".", root + "/KIVO COMPRESS IMAGES");
+        if (attack == "file") std::ofstream(root + "/KIVO COMPRESS IMAGES").close();
+        const auto snapshot = [&dir] {
+            std::map<std::string, long long> files;  // every entry with its modification time
+            for (const auto& e : fs::recursive_directory_iterator(dir.path().toStdString()))
+                files[e.path().string()] =
+                    e.is_regular_file() ? e.last_write_time().time_since_epoch().count() : 0;
+            return files;
+        };
+        const auto before = snapshot();
+        TApplyFolderForm d(f.Form.get());
+        d.show();
+        f.Fakes.Pickers.Folders.push_back(QString::fromStdString(root));
+        d.btnSelectFolderClick();
+        const size_t asked = f.Fakes.Messages.Asked.size();
+        if (attack == "link" || attack == "file") {
+            d.btnCompressClick();
+        } else {
+            d.edtReName->setText(attack);
+            d.btnRenameClick();
+        }
+        QCOMPARE(f.Fakes.Messages.Asked.size(), asked + 1);
+        const auto& shown = f.Fakes.Messages.Asked.back();
+        QVERIFY2(shown.Text.contains(reason), qPrintable(shown.Text));
+        QVERIFY(shown.IconShown == kivo::platform::Icon::Warning);
+        QCOMPARE(d.LastResult.Written, 0);
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A folder whose names are not valid UTF-8: each picture is converted and renamed like any
+    // other, and none is reported missing.
+    void namesThatAreNotUtf8() {
+        EditorFixture f;
+        RawNamesDir dir;
+        const std::string root = dir.path().toStdString();
+        SavePicture(root + "/photo\xff\xfe.jpg", 40, 30, FILE_JPEG);
+        SavePicture(root + "/\xc0\xafother.bmp", 40, 30, FILE_BMP);
+        TApplyFolderForm d(f.Form.get());
+        d.show();
+        f.Fakes.Pickers.Folders.push_back(dir.path());
+        d.btnSelectFolderClick();
+        QCOMPARE(d.lblFileCount->text(), QString("적용할 파일의 갯수는 -> 2"));
+        d.btnCompressClick();
+        QVERIFY(d.LastResult.Failures.empty());
+        QCOMPARE(d.LastResult.Written, 2);
+        const std::string out = root + "/KIVO COMPRESS IMAGES/";
+        QVERIFY(fs::exists(out + "photo\xff\xfe.JPG"));
+        QVERIFY(fs::exists(out + "\xc0\xafother.JPG"));
+
+        d.edtReName->setText("trip");
+        d.btnRenameClick();
+        QVERIFY(d.LastResult.Failures.empty());
+        QCOMPARE(d.LastResult.Written, 2);
+        QVERIFY(fs::exists(root + "/trip_0000000.jpg"));  // "p" sorts before the byte 0xC0
+        QVERIFY(fs::exists(root + "/trip_0000001.bmp"));
     }
 
     // Cancel during a run stops it after the picture in hand; closing during a run waits for it.

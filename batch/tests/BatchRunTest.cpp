@@ -1,6 +1,8 @@
 // The batch run's rules on real folders: which pictures take part and in what order, the sizes
-// of both resize modes, where outputs go and which picture wins an output name, the second run,
-// rename numbering, and the pictures that cannot be read or written.
+// of both resize modes, where outputs go and the free names of colliding outputs, the second
+// run, output folders that are the source folder or cannot be made, file systems without
+// RENAME_NOREPLACE or hard links, rename numbering and base names, names that are not UTF-8,
+// and the pictures that cannot be read or written.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +19,10 @@
 #include "BatchRun.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
+#include "support/RawNamesDir.h"
 
 using namespace kivo::batch;
+using kivo::test::RawNamesDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -76,18 +80,41 @@ std::map<std::string, QByteArray> Snapshot(const std::string& folder) {
     return out;
 }
 
-// The same walk written independently: std::filesystem lists in the file system's order too.
-void Walk(const fs::path& folder, bool sub, std::vector<std::string>& out) {
-    for (const auto& e : fs::directory_iterator(folder)) {
-        if (e.is_directory() && !e.is_symlink()) {
-            if (sub) Walk(e.path(), true, out);
-            continue;
-        }
-        std::string ext = e.path().extension().string();
-        for (char& c : ext) c = char(toupper(c));
-        if (ext == ".BMP" || ext == ".JPG" || ext == ".PCX" || ext == ".TIF")
-            out.push_back(e.path().string());
+// Stands for a file system without some of the calls that put a file in place, for as long as
+// it lives: renameat2's RENAME_NOREPLACE fails with renameError, link(2) with linkError (0: the
+// real call).
+class MissingCalls {
+public:
+    MissingCalls(int renameError, int linkError) : Saved(FileSystemCalls()) {
+        RenameError = renameError;
+        LinkError = linkError;
+        if (renameError) FileSystemCalls().RenameNoReplace = &FailRename;
+        if (linkError) FileSystemCalls().Link = &FailLink;
     }
+    ~MissingCalls() { FileSystemCalls() = Saved; }
+    static inline int RenameCalls = 0, LinkCalls = 0;
+
+private:
+    NoReplaceCalls Saved;
+    static inline int RenameError = 0, LinkError = 0;
+    static int FailRename(const char*, const char*) {
+        ++RenameCalls;
+        errno = RenameError;
+        return -1;
+    }
+    static int FailLink(const char*, const char*) {
+        ++LinkCalls;
+        errno = LinkError;
+        return -1;
+    }
+};
+
+// Files left below a folder whose names show an unfinished write.
+int Leftovers(const std::string& folder) {
+    int n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.path().filename().string().rfind(".kivo-batch-", 0) == 0) ++n;
+    return n;
 }
 
 BatchResult Run(const std::vector<std::string>& files, BatchSettings s,
@@ -112,10 +139,14 @@ private slots:
         QTest::newRow("scan.tif") << "scan.tif" << true;
         QTest::newRow("old.PCX") << "old.PCX" << true;
         QTest::newRow("a.bmp") << "a.bmp" << true;
-        QTest::newRow("photo.jpeg") << "photo.jpeg" << false;
-        QTest::newRow("scan.tiff") << "scan.tiff" << false;
-        QTest::newRow("anim.gif") << "anim.gif" << false;
-        QTest::newRow("shot.png") << "shot.png" << false;
+        // Every format the editor opens, in any case.
+        QTest::newRow("photo.jpeg") << "photo.jpeg" << true;
+        QTest::newRow("scan.TIFF") << "scan.TIFF" << true;
+        QTest::newRow("anim.gif") << "anim.gif" << true;
+        QTest::newRow("shot.PNG") << "shot.PNG" << true;
+        QTest::newRow("phone.HEIC") << "phone.HEIC" << true;
+        QTest::newRow("web.webp") << "web.webp" << true;
+        QTest::newRow("notes.txt") << "notes.txt" << false;
         QTest::newRow("no extension") << "jpg" << false;
         QTest::newRow("jpg before another extension") << "a.jpg.txt" << false;
     }
@@ -125,20 +156,29 @@ private slots:
         QCOMPARE(IsBatchPictureFile(name.toStdString()), listed);
     }
 
-    void collectFollowsTheWalk() {
-        QTemporaryDir dir;
-        const std::string root = dir.path().toStdString();
-        for (const char* name : {"b.jpg", "A.BMP", ".hidden.jpg", "z.png", "sub/c.tif",
-                                 "sub/deeper/d.PCX", "e.Jpg", "sub2/f.jpeg"})
+    // A folder's pictures in file-manager order (case ignored, numbers by value, names that are
+    // not UTF-8 included), then each sub-folder's in the same order; files are made in an order
+    // that is neither this one nor its reverse.
+    void collectInNameOrder() {
+        RawNamesDir dir;
+        const std::string root = dir.Path;
+        for (const char* name : {"IMG_10.jpg", "b.jpg", "sub2/f.jpeg", "img_9.JPG", "A.BMP",
+                                 "sub/deeper/d.PCX", "z.png", "IMG_0001.jpg", ".hidden.jpg",
+                                 "sub/c.tif", "e.Jpg", "x\xff.jpg", "IMG_2.jpg"})
             Save(root + "/" + name, 20, 20, RGBColor(1, 2, 3), FILE_BMP);
+        std::ofstream(root + "/notes.txt").close();
         fs::create_directories(root + "/folder.jpg");  // a folder named like a picture
-
+        const std::vector<std::string> top = {
+            ".hidden.jpg", "A.BMP",     "b.jpg",      "e.Jpg",     "IMG_0001.jpg",
+            "IMG_2.jpg",   "img_9.JPG", "IMG_10.jpg", "x\xff.jpg", "z.png"};
         for (bool sub : {false, true}) {
             std::vector<std::string> expected;
-            Walk(root, sub, expected);
+            for (const std::string& name : top) expected.push_back(root + "/" + name);
+            if (sub)
+                for (const char* name : {"sub/c.tif", "sub/deeper/d.PCX", "sub2/f.jpeg"})
+                    expected.push_back(root + "/" + name);
             QCOMPARE(CollectFolderFiles(root, sub), expected);
             QCOMPARE(CollectFolderFiles(root + "/", sub), expected);
-            QCOMPARE(int(expected.size()), sub ? 6 : 4);
         }
         QVERIFY(CollectFolderFiles("", true).empty());
     }
@@ -187,8 +227,8 @@ private slots:
                  target);
     }
 
-    // Outputs go flat into one folder: resize keeps the first picture of a name, and a picture
-    // of 9 pixels keeps its width at any percentage.
+    // Outputs go flat into one folder: the later picture of a name gets the next free name, and
+    // a picture of 9 pixels keeps its width at any percentage.
     void resizePercentFlatOutputs() {
         QTemporaryDir dir;
         const std::string root = dir.path().toStdString();
@@ -203,17 +243,21 @@ private slots:
         s.OutputFolder = out;
         s.PercentIndex = 12;  // 20 %
         const auto before = Snapshot(root);
-        BatchResult r = Run(files, s);
+        std::vector<std::string> outputs;
+        BatchResult r =
+            Run(files, s, [&](const BatchItem& item) { outputs.push_back(item.Output); });
         QCOMPARE(r.Handled, 4);
-        QCOMPARE(r.Written, 3);
+        QCOMPARE(r.Written, 4);
         QVERIFY(r.Failures.empty());
-
-        const bool topFirst = std::find(files.begin(), files.end(), root + "/a.jpg") <
-                              std::find(files.begin(), files.end(), root + "/sub/a.jpg");
+        QCOMPARE(outputs, (std::vector<std::string>{out + "a.jpg", out + "narrow.BMP",
+                                                    out + "t.tif", out + "a (2).jpg"}));
         FileInfo a = Info(out + "a.jpg");
         QCOMPARE(a.Format, int(FILE_JPEG));
-        QCOMPARE(a.Width, topFirst ? 40 : 60);
-        QCOMPARE(a.Height, topFirst ? 20 : 12);
+        QCOMPARE(a.Width, 40);
+        QCOMPARE(a.Height, 20);
+        FileInfo a2 = Info(out + "a (2).jpg");
+        QCOMPARE(a2.Width, 60);
+        QCOMPARE(a2.Height, 12);
         FileInfo narrow = Info(out + "narrow.BMP");
         QCOMPARE(narrow.Format, int(FILE_BMP));
         QCOMPARE(narrow.Width, 9);
@@ -227,9 +271,9 @@ private slots:
         // written and no file changes.
         const auto afterFirst = Snapshot(root);
         const std::vector<std::string> again = CollectFolderFiles(root, true);
-        QCOMPARE(int(again.size()), 7);
+        QCOMPARE(int(again.size()), 8);
         r = Run(again, s);
-        QCOMPARE(r.Handled, 7);
+        QCOMPARE(r.Handled, 8);
         QCOMPARE(r.Written, 0);
         QVERIFY(r.Failures.empty());
         QCOMPARE(Snapshot(root), afterFirst);
@@ -278,13 +322,15 @@ private slots:
         QVERIFY(Near(CentreColour(out + "big.jpg"), RGBColor(30, 120, 220)));
     }
 
-    // a.bmp and a.jpg give one a.JPG, written by the later of the two; an existing output is
-    // replaced; GIF is 8 bits and an 8-bit picture goes to JPEG at 24.
+    // a.bmp, a.jpg and a.tif give a.JPG, a (2).JPG and a (3).JPG in list order, each picture's
+    // own; the next run replaces the same three (an earlier run's outputs are replaced, no fourth
+    // name); GIF is 8 bits and an 8-bit picture goes to JPEG at 24.
     void convertNamesAndOverwrites() {
         QTemporaryDir dir;
         const std::string root = dir.path().toStdString();
         Save(root + "/a.bmp", 40, 30, RGBColor(220, 30, 30), FILE_BMP);
         Save(root + "/a.jpg", 40, 30, RGBColor(30, 30, 220), FILE_JPEG);
+        Save(root + "/a.tif", 40, 30, RGBColor(30, 220, 30), FILE_TIF);
         BitmapHandle grey = Picture(16, 16, RGBColor(128, 128, 128), 8);
         QCOMPARE(L_SaveBitmap(root + "/g.pcx", &grey, FILE_PCX, 8), SUCCESS);
         const std::string out = OutputFolderFor(root, CompressFolderName);
@@ -292,23 +338,30 @@ private slots:
         Save(out + "g.JPG", 5, 5, RGBColor(0, 0, 0), FILE_JPEG);  // an old output
 
         const std::vector<std::string> files = CollectFolderFiles(root, false);
-        QCOMPARE(int(files.size()), 3);
-        const bool bmpLater = std::find(files.begin(), files.end(), root + "/a.bmp") >
-                              std::find(files.begin(), files.end(), root + "/a.jpg");
+        QCOMPARE(int(files.size()), 4);
         BatchSettings s;
         s.Operation = BatchOperation::Convert;
         s.OutputFolder = out;
         s.Quality = 2;
-        BatchResult r = Run(files, s);
-        QCOMPARE(r.Written, 3);
-        QVERIFY(Near(CentreColour(out + "a.JPG"),
-                     bmpLater ? RGBColor(220, 30, 30) : RGBColor(30, 30, 220)));
+        for (int run = 0; run < 2; ++run) {
+            std::vector<std::string> outputs;
+            BatchResult r =
+                Run(files, s, [&](const BatchItem& item) { outputs.push_back(item.Output); });
+            QCOMPARE(r.Written, 4);
+            QVERIFY(r.Failures.empty());
+            QCOMPARE(outputs, (std::vector<std::string>{out + "a.JPG", out + "a (2).JPG",
+                                                        out + "a (3).JPG", out + "g.JPG"}));
+            QVERIFY(Near(CentreColour(out + "a.JPG"), RGBColor(220, 30, 30)));
+            QVERIFY(Near(CentreColour(out + "a (2).JPG"), RGBColor(30, 30, 220)));
+            QVERIFY(Near(CentreColour(out + "a (3).JPG"), RGBColor(30, 220, 30)));
+            QCOMPARE(int(std::distance(fs::directory_iterator(out), fs::directory_iterator())), 4);
+        }
         FileInfo g = Info(out + "g.JPG");
         QCOMPARE(g.Width, 16);
         QCOMPARE(g.BitsPerPixel, 24);
 
         s.Target = ConvertTarget::GIF;
-        r = Run(files, s);
+        QCOMPARE(Run(files, s).Written, 4);
         QCOMPARE(Info(out + "a.GIF").BitsPerPixel, 8);
         QCOMPARE(Info(out + "a.GIF").Format, int(FILE_GIF));
     }
@@ -323,9 +376,9 @@ private slots:
         QCOMPARE(L_CreateBitmap(&photo, 1, 96, 64, 24), SUCCESS);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 96; ++x)
-                L_PutPixelColor(&photo, x, y,
-                                RGBColor(uint8_t(x * 2 + y), uint8_t(255 - y * 3),
-                                         uint8_t((x * y) % 251)));
+                L_PutPixelColor(
+                    &photo, x, y,
+                    RGBColor(uint8_t(x * 2 + y), uint8_t(255 - y * 3), uint8_t((x * y) % 251)));
         QCOMPARE(L_SaveBitmap(root + "/photo.bmp", &photo, FILE_BMP, 24), SUCCESS);
         BitmapHandle grey = Picture(16, 16, RGBColor(128, 128, 128), 8);
         QCOMPARE(L_SaveBitmap(root + "/g.pcx", &grey, FILE_PCX, 8), SUCCESS);
@@ -351,10 +404,11 @@ private slots:
             const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)),
                                                std::istreambuf_iterator<char>());
             QVERIFY(written == expected);
-            const std::string decode = "dwebp -quiet '" + out + "photo.WEBP' -ppm -o '" + root +
-                                       "/peer.ppm'";
+            // Into the output folder, so that the next run's list stays the same.
+            const std::string decode =
+                "dwebp -quiet '" + out + "photo.WEBP' -ppm -o '" + out + "peer.ppm'";
             QCOMPARE(std::system(decode.c_str()), 0);
-            QVERIFY(fs::file_size(root + "/peer.ppm") > 96 * 64 * 3);
+            QVERIFY(fs::file_size(out + "peer.ppm") > 96 * 64 * 3);
             sizes[quality] = written.size();
         }
         QVERIFY(sizes[2] > sizes[200]);
@@ -391,7 +445,7 @@ private slots:
         }
         QCOMPARE(outputs[0], outputs[1]);
         QCOMPARE(order[0], order[1]);
-        QCOMPARE(int(outputs[0].size()), 5);  // p0..p4 .JPG, later pictures replacing earlier
+        QCOMPARE(int(outputs[0].size()), 12);  // p0..p4 .JPG, later pictures numbered
     }
 
     // The second convert run would write a picture of the first run's output over itself: the
@@ -520,9 +574,15 @@ private slots:
         BatchResult r = Run(CollectFolderFiles(root, false), s);
         ::chmod(out.c_str(), 0755);
         QCOMPARE(r.Written, 0);
-        QCOMPARE(int(r.Failures.size()), 2);
-        for (const auto& f : r.Failures)
-            QVERIFY(f.Reason.find("쓸 수 없습니다") != std::string::npos);
+        if (geteuid() == 0) {
+            QCOMPARE(r.Refused, "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다: " + root +
+                                    "/" + CompressFolderName);
+            QCOMPARE(r.Handled, 0);
+        } else {
+            QCOMPARE(int(r.Failures.size()), 2);
+            for (const auto& f : r.Failures)
+                QCOMPARE(f.Reason, std::string("파일을 쓸 수 없습니다 (권한이 없습니다)"));
+        }
         QCOMPARE(Snapshot(root), before);
     }
 
@@ -552,6 +612,276 @@ private slots:
         std::set<std::string> written;
         for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename());
         QCOMPARE(written, (std::set<std::string>{"p0.jpg", "p1.jpg", "p2.jpg"}));
+    }
+    // An output folder that is the source folder under another name (a link to ".", a link by
+    // its full path, the path spelled with "/./"): the run is refused before anything is read,
+    // and no original changes, for resize and convert alike.
+    void outputFolderThatIsTheSourceFolder_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("convert");
+        for (bool convert : {true, false})
+            for (const char* how : {"link to .", "link by full path", "spelled with /./"})
+                QTest::newRow(
+                    qPrintable(QString("%1, %2").arg(convert ? "convert" : "resize", how)))
+                    << QString(how) << convert;
+    }
+    void outputFolderThatIsTheSourceFolder() {
+        QFETCH(QString, how);
+        QFETCH(bool, convert);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/sl";
+        Save(root + "/a.JPG", 64, 48, RGBColor(200, 100, 50), FILE_JPEG);
+        Save(root + "/b.bmp", 64, 48, RGBColor(50, 100, 200), FILE_BMP);
+        Save(root + "/c.jpg", 64, 48, RGBColor(50, 200, 100), FILE_JPEG);
+        const char* name = convert ? CompressFolderName : ResizeFolderName;
+        std::string out = OutputFolderFor(root, name);
+        if (how == "link to .")
+            fs::create_directory_symlink(".", root + "/" + name);
+        else if (how == "link by full path")
+            fs::create_directory_symlink(root, root + "/" + name);
+        else
+            out = root + "/./";
+        const auto before = Snapshot(root);
+        BatchSettings s;
+        s.Operation = convert ? BatchOperation::Convert : BatchOperation::Resize;
+        s.OutputFolder = out;
+        s.PercentIndex = 12;
+        const BatchResult r = Run(CollectFolderFiles(root, false), s);
+        QVERIFY2(r.Refused.find("원본 사진이 있는 폴더와 같은 곳") != std::string::npos,
+                 r.Refused.c_str());
+        QCOMPARE(r.Handled, 0);
+        QCOMPARE(r.Written, 0);
+        QCOMPARE(Snapshot(root), before);
+    }
+
+    // An output name in the output folder that is a link to an original (to the file, or another
+    // name of it) is not written: the picture is listed, the others are written.
+    void convertKeepsAnOriginalLinkedIntoTheOutputFolder() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        Save(root + "/a.JPG", 40, 30, RGBColor(200, 100, 50), FILE_JPEG);
+        Save(root + "/b.bmp", 40, 30, RGBColor(50, 100, 200), FILE_BMP);
+        const std::string out = OutputFolderFor(root, CompressFolderName);
+        fs::create_directories(out);
+        fs::create_symlink(root + "/a.JPG", out + "b.JPG");
+        const QByteArray original = Hash(root + "/a.JPG");
+        BatchSettings s;
+        s.Operation = BatchOperation::Convert;
+        s.OutputFolder = out;
+        const BatchResult r = Run({root + "/a.JPG", root + "/b.bmp"}, s);
+        QCOMPARE(r.Written, 1);
+        QCOMPARE(int(r.Failures.size()), 1);
+        QCOMPARE(r.Failures[0].Path, root + "/b.bmp");
+        QCOMPARE(r.Failures[0].Reason, std::string("원본 사진을 덮어쓰게 되어 건너뜁니다"));
+        QCOMPARE(Hash(root + "/a.JPG"), original);
+        QCOMPARE(Hash(out + "b.JPG"), original);
+    }
+
+    // File systems without RENAME_NOREPLACE (NFS, sshfs, ntfs-3g, gvfs), and those without hard
+    // links either (FAT, gvfs): resize writes every picture, keeps every file that existed and
+    // numbers colliding outputs; rename moves every picture and keeps a taken name; nothing
+    // unfinished is left.
+    void filesystemsWithoutNoReplaceRename_data() {
+        QTest::addColumn<int>("renameError");
+        QTest::addColumn<int>("linkError");
+        QTest::newRow("EINVAL, hard links work") << int(EINVAL) << 0;
+        QTest::newRow("ENOSYS, hard links work") << int(ENOSYS) << 0;
+        QTest::newRow("EINVAL, no hard links (EPERM)") << int(EINVAL) << int(EPERM);
+        QTest::newRow("EINVAL, no hard links (ENOTSUP)") << int(EINVAL) << int(ENOTSUP);
+    }
+    void filesystemsWithoutNoReplaceRename() {
+        QFETCH(int, renameError);
+        QFETCH(int, linkError);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        Save(root + "/a.jpg", 200, 100, RGBColor(200, 40, 40), FILE_JPEG);
+        Save(root + "/sub/a.jpg", 300, 100, RGBColor(40, 200, 40), FILE_JPEG);
+        Save(root + "/b.png", 100, 50, RGBColor(40, 40, 200), FILE_PNG);
+        Save(root + "/kept.bmp", 100, 50, RGBColor(40, 40, 40), FILE_BMP);
+        const std::string out = OutputFolderFor(root, ResizeFolderName);
+        Save(out + "kept.bmp", 7, 7, RGBColor(1, 1, 1), FILE_BMP);  // an earlier run's output
+        const QByteArray kept = Hash(out + "kept.bmp");
+        MissingCalls::RenameCalls = MissingCalls::LinkCalls = 0;
+        {
+            MissingCalls missing(renameError, linkError);
+            BatchSettings s;
+            s.OutputFolder = out;
+            s.PercentIndex = 9;  // 50 %
+            const BatchResult r = Run(CollectFolderFiles(root, true), s);
+            QCOMPARE(r.Handled, 5);  // the earlier output is listed too, and kept
+            QCOMPARE(r.Written, 3);
+            QVERIFY(r.Failures.empty());
+            QCOMPARE(Info(out + "a.jpg").Width, 100);
+            QCOMPARE(Info(out + "a (2).jpg").Width, 150);
+            QCOMPARE(Info(out + "b.png").Format, int(FILE_PNG));
+            QCOMPARE(Hash(out + "kept.bmp"), kept);
+            QVERIFY(MissingCalls::RenameCalls >= 3);
+            QCOMPARE(MissingCalls::LinkCalls, linkError ? MissingCalls::RenameCalls : 0);
+
+            s.Operation = BatchOperation::Rename;
+            s.BaseName = "K";
+            Save(root + "/K_0000001.png", 5, 5, RGBColor(9, 9, 9), FILE_PNG);  // taken
+            const QByteArray taken = Hash(root + "/K_0000001.png");
+            const std::vector<std::string> top = {root + "/a.jpg", root + "/b.png",
+                                                  root + "/kept.bmp"};
+            const BatchResult renamed = Run(top, s);
+            QCOMPARE(renamed.Written, 2);
+            QCOMPARE(int(renamed.Failures.size()), 1);
+            QCOMPARE(renamed.Failures[0].Reason, std::string("같은 이름의 파일이 이미 있습니다"));
+            QVERIFY(fs::exists(root + "/K_0000000.jpg"));
+            QVERIFY(fs::exists(root + "/b.png"));
+            QCOMPARE(Hash(root + "/K_0000001.png"), taken);
+            QVERIFY(fs::exists(root + "/K_0000002.bmp"));
+            QVERIFY(!fs::exists(root + "/kept.bmp"));
+        }
+        QCOMPARE(Leftovers(root), 0);
+    }
+
+    // The fallbacks themselves on real files: a new file is complete, a taken name is kept as it
+    // was (EEXIST), and a folder that cannot be written gives its reason.
+    void noReplaceFallbacksOnRealFiles() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        const std::vector<uint8_t> bytes(100000, 0x5A);
+        for (int linkError : {0, EPERM}) {
+            MissingCalls missing(EINVAL, linkError);
+            const std::string path = root + "/new" + std::to_string(linkError);
+            QCOMPARE(WriteNewFile(path, bytes), 0);
+            QCOMPARE(fs::file_size(path), uintmax_t(bytes.size()));
+            const QByteArray written = Hash(path);
+            QCOMPARE(WriteNewFile(path, std::vector<uint8_t>(10, 1)), EEXIST);
+            QCOMPARE(Hash(path), written);
+
+            std::ofstream(root + "/from").put('x');
+            QCOMPARE(MoveNoReplace(root + "/from", path), EEXIST);
+            QVERIFY(fs::exists(root + "/from"));
+            QCOMPARE(Hash(path), written);
+            QCOMPARE(MoveNoReplace(root + "/from", path + ".moved"), 0);
+            QVERIFY(!fs::exists(root + "/from"));
+            QCOMPARE(fs::file_size(path + ".moved"), uintmax_t(1));
+            QCOMPARE(WriteNewFile(root + "/missing/x", bytes), ENOENT);
+        }
+        QCOMPARE(Leftovers(root), 0);
+    }
+
+    // A base name that is not a plain file name is refused before anything moves; a plain one,
+    // Korean or with dots inside, is taken.
+    void renameBaseNames_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("parent folder") << "../out" << true;
+        QTest::newRow("sub-folder") << "sub/x" << true;
+        QTest::newRow("missing folder") << "nowhere/x" << true;
+        QTest::newRow("absolute") << "/tmp/x" << true;
+        QTest::newRow("..") << ".." << true;
+        QTest::newRow(".") << "." << true;
+        QTest::newRow("new line") << "a\nb" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("Korean") << "제주여행" << false;
+        QTest::newRow("dots inside") << "trip..2024" << false;
+    }
+    void renameBaseNames() {
+        QFETCH(QString, base);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/photos";
+        Save(root + "/a.jpg", 10, 10, RGBColor(1, 1, 1), FILE_JPEG);
+        Save(root + "/b.jpg", 10, 10, RGBColor(2, 2, 2), FILE_JPEG);
+        fs::create_directories(root + "/sub");
+        const auto before = Snapshot(dir.path().toStdString());
+        BatchSettings s;
+        s.Operation = BatchOperation::Rename;
+        s.BaseName = base.toStdString();
+        const BatchResult r = Run(CollectFolderFiles(root, false), s);
+        QCOMPARE(RenameBaseNameProblem(s.BaseName).empty(), !refused);
+        if (refused) {
+            QCOMPARE(r.Refused, RenameBaseNameProblem(s.BaseName));
+            QCOMPARE(r.Handled, 0);
+            QCOMPARE(Snapshot(dir.path().toStdString()), before);
+        } else {
+            QVERIFY(r.Refused.empty());
+            QCOMPARE(r.Written, 2);
+            QVERIFY(fs::exists(root + "/" + s.BaseName + "_0000001.jpg"));
+        }
+    }
+
+    // An output folder that cannot be made refuses the run with the reason, once.
+    void outputFolderThatCannotBeMade_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file in its place")
+            << "file"
+            << "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다: ";
+        QTest::newRow("its parent missing") << "missing"
+                                            << "결과 폴더를 만들 수 없습니다 (폴더가 없습니다): ";
+        if (geteuid() != 0)
+            QTest::newRow("a read-only source folder")
+                << "read-only"
+                << "결과 폴더를 만들 수 없습니다 (권한이 없습니다): ";
+    }
+    void outputFolderThatCannotBeMade() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        Save(root + "/a.jpg", 30, 20, RGBColor(1, 1, 1), FILE_JPEG);
+        std::string out = OutputFolderFor(root, ResizeFolderName);
+        if (how == "file") std::ofstream(root + "/" + ResizeFolderName).close();
+        if (how == "missing") out = root + "/gone/" + ResizeFolderName + "/";
+        if (how == "read-only") ::chmod(root.c_str(), 0555);
+        const auto before = Snapshot(root);
+        BatchSettings s;
+        s.OutputFolder = out;
+        const BatchResult r = Run(CollectFolderFiles(root, false), s);
+        ::chmod(root.c_str(), 0755);
+        QCOMPARE(QString::fromStdString(r.Refused),
+                 reason + QString::fromStdString(out.substr(0, out.size() - 1)));
+        QCOMPARE(r.Handled, 0);
+        QVERIFY(r.Failures.empty());
+        QCOMPARE(Snapshot(root), before);
+    }
+
+    // Pictures of every format the editor opens, in any case: resize keeps each one's format,
+    // a HEIC (which the library reads but does not write) becomes a JPEG beside them; names that
+    // are not UTF-8 go through as they are.
+    void everyFormatAndRawNames() {
+        RawNamesDir dir;
+        const std::string root = dir.Path;
+        Save(root + "/a.jpeg", 80, 40, RGBColor(200, 40, 40), FILE_JPEG);
+        Save(root + "/b.PNG", 80, 40, RGBColor(40, 200, 40), FILE_PNG);
+        Save(root + "/c.tiff", 80, 40, RGBColor(40, 40, 200), FILE_TIF);
+        Save(root + "/d.WebP", 80, 40, RGBColor(200, 200, 40), FILE_WEBP);
+        Save(root + "/e\xff\xfe.jpg", 80, 40, RGBColor(40, 200, 200), FILE_JPEG);
+        Save(root + "/src.png", 80, 40, RGBColor(200, 40, 200), FILE_PNG);
+        QCOMPARE(std::system(("heif-enc -q 80 '" + root + "/src.png' -o '" + root +
+                              "/f.HEIC' >/dev/null 2>&1")
+                                 .c_str()),
+                 0);
+        fs::remove(root + "/src.png");
+        std::ofstream(root + "/notes.txt").close();
+        const std::vector<std::string> files = CollectFolderFiles(root, false);
+        QCOMPARE(int(files.size()), 6);
+        const std::string out = OutputFolderFor(root, ResizeFolderName);
+        BatchSettings s;
+        s.OutputFolder = out;
+        s.PercentIndex = 9;  // 50 %
+        const BatchResult r = Run(files, s);
+        QVERIFY(r.Failures.empty());
+        QCOMPARE(r.Written, 6);
+        const std::map<std::string, int> expected = {
+            {"a.jpeg", FILE_JPEG}, {"b.PNG", FILE_PNG},          {"c.tiff", FILE_TIF},
+            {"d.WebP", FILE_WEBP}, {"e\xff\xfe.jpg", FILE_JPEG}, {"f.jpg", FILE_JPEG}};
+        for (const auto& [name, format] : expected) {
+            const FileInfo info = Info(out + name);
+            QVERIFY2(info.Format == format, name.c_str());
+            QCOMPARE(info.Width, 40);
+        }
+
+        BatchSettings rename;
+        rename.Operation = BatchOperation::Rename;
+        rename.BaseName = "x";
+        QCOMPARE(Run({root + "/e\xff\xfe.jpg"}, rename).Written, 1);
+        QVERIFY(fs::exists(root + "/x_0000000.jpg"));
     }
 };
 
