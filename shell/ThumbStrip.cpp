@@ -1,5 +1,9 @@
 #include "ThumbStrip.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractListModel>
 #include <QDir>
 #include <QDirIterator>
@@ -27,7 +31,9 @@
 
 #include "FrmMain.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/FileNames.h"
 #include "kivo/imaging/qt/Display.h"
+#include "uFunctions.h"
 
 namespace {
 
@@ -50,27 +56,43 @@ constexpr int BoxH = ThumbHeight - 2 * CellBorder;
 
 }  // namespace
 
+std::vector<std::string> ListFolderImageFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder.empty()) return names;
+    const std::string base = folder.back() == '/' ? folder : folder + "/";
+    if (DIR* dir = ::opendir(base.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && kivo::IsReadablePictureName(name))
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end(), kivo::NaturalNameLess);
+    for (std::string& name : names) name.insert(0, base);
+    return names;
+}
+
 QStringList ListFolderImages(const QString& folder) {
     QStringList out;
     if (folder.isEmpty()) return out;
-    const QString base = folder.endsWith('/') ? folder : folder + "/";
-    // The photo formats of the strip, and the modern ones phones and the web use.
-    static const QStringList extensions = {".JPG",  ".BMP",  ".GIF",  ".TIF",
-                                           ".WEBP", ".AVIF", ".HEIC", ".HEIF"};
-    QDirIterator it(base, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        const int dot = name.lastIndexOf('.');
-        if (dot >= 0 && extensions.contains(name.mid(dot).toUpper())) out << base + name;
-    }
+    for (const std::string& path : ListFolderImageFiles(FileSystemPath(folder)))
+        out << RememberFileSystemPath(QByteArray::fromStdString(path));
     return out;
 }
 
-QImage MakeThumbnail(const QString& path) {
+QString ThumbFormatsCaption() {
+    QStringList shown;
+    for (const char* ext :
+         {".jpg", ".jpeg", ".png", ".gif", ".bmp", ".tif", ".tiff", ".webp", ".heic", ".avif"})
+        shown << QString("*") + ext;
+    return "   " + shown.join(", ") + " … (대소문자 구분 없이, 편집기가 여는 모든 형식)";
+}
+
+QImage MakeThumbnail(const std::string& path) {
     BitmapHandle picture;
     const int status = L_LoadBitmapScaled(
-        path.toStdString(), &picture,
+        path, &picture,
         [](int w, int h, int* minW, int* minH) {
             const QSize fit = FitInto(w, h, BoxW, BoxH);
             *minW = fit.width();
@@ -88,7 +110,7 @@ QImage MakeThumbnail(const QString& path) {
 
 // The work of one folder: the pictures still to decode, the cells the view asked for first.
 struct TThumbJob {
-    QStringList Paths;
+    std::vector<std::string> Paths;  // the file system's bytes
     std::atomic<bool> Cancelled = false;
     std::mutex Mutex;
     std::deque<int> Urgent;
@@ -96,7 +118,8 @@ struct TThumbJob {
     int Next = 0;
     int Arrived = 0;  // interface thread only
 
-    explicit TThumbJob(const QStringList& paths) : Paths(paths), Taken(size_t(paths.size()), 0) {}
+    explicit TThumbJob(std::vector<std::string> paths)
+        : Paths(std::move(paths)), Taken(Paths.size(), 0) {}
 
     bool TakeNext(int* row) {
         std::lock_guard lock(Mutex);
@@ -109,8 +132,8 @@ struct TThumbJob {
                 return true;
             }
         }
-        while (Next < Paths.size() && Taken[size_t(Next)]) ++Next;
-        if (Next >= Paths.size()) return false;
+        while (Next < int(Paths.size()) && Taken[size_t(Next)]) ++Next;
+        if (Next >= int(Paths.size())) return false;
         Taken[size_t(Next)] = 1;
         *row = Next++;
         return true;
@@ -131,7 +154,11 @@ public:
         beginResetModel();
         Paths = paths;
         Names.clear();
-        for (const QString& p : paths) Names << QFileInfo(p).fileName();
+        Files.clear();
+        for (const QString& p : paths) {
+            Names << QFileInfo(p).fileName();
+            Files.push_back(FileSystemPath(p));
+        }
         Thumbs = std::vector<QPixmap>(size_t(paths.size()));
         Done = std::vector<char>(size_t(paths.size()), 0);
         endResetModel();
@@ -168,6 +195,7 @@ public:
 
     QStringList Paths;
     QStringList Names;
+    std::vector<std::string> Files;  // Paths in the file system's bytes
     std::vector<QPixmap> Thumbs;
     std::vector<char> Done;
 
@@ -236,6 +264,11 @@ TThumbStrip::TThumbStrip(TMainForm& form) : QObject(&form), Form(form) {
         l->installEventFilter(this);
     }
     if (lblThumbFolder) {
+        lblThumbFolder->setText(ThumbFormatsCaption());
+        QStringList all;
+        for (const std::string& ext : kivo::ReadableExtensions())
+            all << "*" + QString::fromStdString(ext);
+        lblThumbFolder->setToolTip("보이는 사진 형식 (대소문자 구분 없음):\n" + all.join(", "));
         QFont fixed("Monospace");
         fixed.setStyleHint(QFont::TypeWriter);
         lblThumbFolder->setFont(fixed);
@@ -317,17 +350,17 @@ void TThumbStrip::FillThumbnails(const QStringList& list) {
                                     ReplaceAll(DirectoryPart(list.first()), "//", "/"));
         CancelJob();
         Model->Reset(list);
-        StartJob(list);
+        StartJob(Model->Files);
     } catch (...) {
     }
     view->setUpdatesEnabled(true);
     if (Model->rowCount() > 0) view->setCurrentIndex(Model->index(0));
 }
 
-void TThumbStrip::StartJob(const QStringList& list) {
+void TThumbStrip::StartJob(const std::vector<std::string>& list) {
     auto job = std::make_shared<TThumbJob>(list);
     Job = job;
-    if (list.isEmpty()) return;
+    if (list.empty()) return;
     const int runners = std::min<int>(Pool.maxThreadCount(), int(list.size()));
     for (int r = 0; r < runners; ++r) {
         Pool.start([this, job] {
@@ -349,19 +382,26 @@ void TThumbStrip::CancelJob() {
 }
 
 void TThumbStrip::Want(int row) {
-    if (Job && row >= 0 && row < Job->Paths.size()) Job->Want(row);
+    if (Job && row >= 0 && row < int(Job->Paths.size())) Job->Want(row);
 }
 
 void TThumbStrip::Arrived(const std::shared_ptr<TThumbJob>& job, int row, const QImage& image) {
     if (job != Job) return;  // a folder the user has left
     Model->SetThumbnail(row, image);
-    if (++job->Arrived == job->Paths.size()) emit AllThumbnailsShown();
+    if (++job->Arrived == int(job->Paths.size())) emit AllThumbnailsShown();
+}
+
+QString TThumbStrip::SelectedPath() const {
+    const int row = Form.ThumbView->currentIndex().row();
+    if (row < 0 || row >= Model->rowCount()) return {};
+    // Two names that are not UTF-8 can show alike: the chosen one's bytes are the ones remembered.
+    return RememberFileSystemPath(QByteArray::fromStdString(Model->Files[size_t(row)]));
 }
 
 void TThumbStrip::OpenSelectedThumbnail() {
     try {
         if (Form.Busy()) return;
-        const QString path = Form.ThumbView->currentIndex().data(TThumbModel::PathRole).toString();
+        const QString path = SelectedPath();
         if (path.isEmpty()) return;
         const QString previous = Form.CurrentFilePath;
         Form.CurrentFilePath = path;
@@ -403,8 +443,8 @@ void TThumbStrip::FollowFile(const QString& path) {
 }
 
 std::unique_ptr<QMimeData> TThumbStrip::DragData() const {
-    const QString path = Form.ThumbView->currentIndex().data(TThumbModel::PathRole).toString();
-    if (path.isEmpty() || !QFileInfo::exists(path)) return nullptr;
+    const QString path = SelectedPath();
+    if (path.isEmpty() || ::access(FileSystemPath(path).c_str(), F_OK) != 0) return nullptr;
     auto mime = std::make_unique<QMimeData>();
     mime->setUrls({QUrl::fromLocalFile(path)});
     return mime;
@@ -465,17 +505,21 @@ bool TThumbStrip::eventFilter(QObject* watched, QEvent* event) {
         if (watched != ImgUpDown && (type == QEvent::Enter || type == QEvent::Leave))
             HeaderHover(static_cast<QLabel*>(watched), type == QEvent::Enter);
     }
-    if (watched == view->viewport()) {
-        if (type == QEvent::MouseButtonDblClick) return true;
-        if (type == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const QModelIndex index = view->indexAt(mouse->position().toPoint());
-            if (mouse->button() == Qt::LeftButton && index.isValid()) {
-                // A press selects the cell and starts the drag at once.
-                view->setCurrentIndex(index);
-                StartDrag();
-                return true;
-            }
+    if (watched == view->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = view->indexAt(mouse->position().toPoint());
+        const bool onCell = mouse->button() == Qt::LeftButton && index.isValid();
+        if (onCell) view->setCurrentIndex(index);
+        if (type == QEvent::MouseButtonDblClick) {
+            // A double-click opens the cell, as a drop of it on the work area does.
+            if (onCell) OpenSelectedThumbnail();
+            return true;
+        }
+        if (onCell) {
+            // A press selects the cell and starts the drag at once.
+            StartDrag();
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

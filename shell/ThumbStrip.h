@@ -1,8 +1,9 @@
 #pragma once
 
 // TThumbStrip: the folder tree and the thumbnail grid along the bottom of the main window.
-// Choosing a folder in the tree lists its pictures in the grid in the order the file system
-// gives them; a thumbnail dragged onto the work area, or "사진 올리기", opens its picture.
+// Choosing a folder in the tree lists its pictures in the grid in the order a file manager shows
+// them; a thumbnail dragged onto the work area, double-clicked, or chosen and "사진 올리기",
+// opens its picture. Names that are not valid UTF-8 are kept as the file system's bytes.
 //
 // Thumbnails never hold up the window: they are decoded on a pool of background threads (JPEGs
 // through the library's reduced decode, or their EXIF thumbnail when it is big enough), the
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractListModel;
 class QFileSystemModel;
@@ -29,13 +32,20 @@ inline constexpr int ThumbHeight = 85;
 inline constexpr int ThumbPanelCollapsed = 22;
 inline constexpr int ThumbPanelExpanded = 225;
 
-// The pictures of a folder the grid lists: names whose upper-cased extension is ".JPG", ".BMP",
-// ".GIF" or ".TIF" (folders named so included), in enumeration order, as folder + name.
+// The pictures of a folder the grid lists: names with the extension of any format the editor
+// opens, in any case (folders named so included), in file-manager order (kivo::
+// NaturalNameCompare), as folder + name in the file system's bytes.
+std::vector<std::string> ListFolderImageFiles(const std::string& folder);
+// The same as the paths the window shows (a name that is not UTF-8 remembered under its shown
+// form, so that opening it reaches the file: RememberFileSystemPath).
 QStringList ListFolderImages(const QString& folder);
 
-// The thumbnail of one picture fitted into ThumbWidth × ThumbHeight less the cell border (never
-// enlarged); a null image when the picture cannot be read.
-QImage MakeThumbnail(const QString& path);
+// The header over the grid: which names the grid lists.
+QString ThumbFormatsCaption();
+
+// The thumbnail of one picture (the file system's bytes) fitted into ThumbWidth × ThumbHeight
+// less the cell border (never enlarged); a null image when the picture cannot be read.
+QImage MakeThumbnail(const std::string& path);
 
 class TThumbModel;
 struct TThumbJob;
@@ -87,7 +97,9 @@ private:
     std::shared_ptr<TThumbJob> Job;
     QString FollowedFolder;
 
-    void StartJob(const QStringList& list);
+    void StartJob(const std::vector<std::string>& list);
+    // The chosen cell's path as the window passes it on (empty when none is chosen).
+    QString SelectedPath() const;
     void CancelJob();
     void Want(int row);
     void Arrived(const std::shared_ptr<TThumbJob>& job, int row, const QImage& image);

@@ -48,8 +48,11 @@ QString RememberFileSystemPath(const QByteArray& bytes) {
 }
 
 std::string FileSystemPath(const QString& path) {
+    // The path itself before a file beside another remembered one: two such names may share
+    // their folder.
+    if (const auto exact = RawPaths().find(path); exact != RawPaths().end())
+        return exact->second.toStdString();
     for (const auto& [shown, bytes] : RawPaths()) {
-        if (path == shown) return bytes.toStdString();
         // A file beside it: the folder's own bytes, the new name's UTF-8.
         const qsizetype slash = shown.lastIndexOf('/');
         if (slash > 0 && path.startsWith(shown.left(slash + 1)) && path.indexOf('/', slash + 1) < 0) {

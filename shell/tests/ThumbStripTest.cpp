@@ -1,7 +1,8 @@
 // The folder tree and thumbnail strip on the real main window: which files a folder lists and in
-// what order, the cells and the header caption, thumbnails arriving from the background, the
-// work of a folder left behind dropped, opening by the button and by a drop on the work area,
-// the header toggle, the tree's input rules and the tree following the open dialog.
+// what order, the cells and the header caption, thumbnails arriving from the background (names
+// that are not UTF-8 included), the work of a folder left behind dropped, opening by the button
+// and by a drop on the work area, the header toggle, the tree's input rules and the tree
+// following the open dialog. The double-click is in ThumbStripXvfbTest.
 
 #include <QDropEvent>
 #include <QFileSystemModel>
@@ -19,7 +20,9 @@
 #include "ThumbStrip.h"
 #include "WorkArea.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/FileNames.h"
 #include "support/EditorFixture.h"
+#include "support/RawNamesDir.h"
 
 using namespace kivo::test;
 namespace fs = std::filesystem;
@@ -41,24 +44,66 @@ class ThumbStripTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void listedFilesInEnumerationOrder() {
+    // Every format the editor opens, in any case, in file-manager order (case ignored, numbers
+    // by value), made in an order that is neither that one nor its reverse.
+    void listedFilesInNameOrder() {
         QTemporaryDir dir;
-        for (const char* name : {"a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", "g.jpeg",
-                                 "h.png", "i.tiff", ".j.jpg", "k", "l.webp", "m.HEIC", "n.avif"})
+        for (const char* name :
+             {"IMG_10.jpg", "b.jpg", "k", "a.JPG", "i.tiff", "IMG_9.PNG", "m.HEIC", "e.GIF",
+              "notes.txt", "h.png", "IMG_0001.jpeg", ".j.jpg", "l.webp", "c.Jpg", "n.avif", "d.bmp",
+              "f.tif", "g.jpeg", "IMG_2.Webp"})
             QFile(dir.path() + "/" + name).open(QIODevice::WriteOnly);
         QDir().mkpath(dir.path() + "/folder.jpg");
         QDir().mkpath(dir.path() + "/plain");
         QStringList expected;
-        for (const auto& e : fs::directory_iterator(dir.path().toStdString())) {
-            const QString name = QString::fromStdString(e.path().filename().string());
-            if (QStringList{"a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", ".j.jpg",
-                            "folder.jpg", "l.webp", "m.HEIC", "n.avif"}
-                    .contains(name))
-                expected << dir.path() + "/" + name;
-        }
+        for (const char* name :
+             {".j.jpg", "a.JPG", "b.jpg", "c.Jpg", "d.bmp", "e.GIF", "f.tif", "folder.jpg",
+              "g.jpeg", "h.png", "i.tiff", "IMG_0001.jpeg", "IMG_2.Webp", "IMG_9.PNG", "IMG_10.jpg",
+              "l.webp", "m.HEIC", "n.avif"})
+            expected << dir.path() + "/" + name;
         QCOMPARE(ListFolderImages(dir.path()), expected);
         QCOMPARE(ListFolderImages(dir.path() + "/"), expected);
         QVERIFY(ListFolderImages("").isEmpty());
+    }
+
+    // The header names the formats before a folder is chosen; its tip lists every one.
+    void headerNamesTheFormats() {
+        EditorFixture f;
+        QLabel* header = Label(f, "lblThumbFolder");
+        for (const char* ext : {"*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.webp", "*.heic"})
+            QVERIFY2(header->text().contains(ext), ext);
+        QVERIFY(header->text().contains("대소문자 구분 없이"));
+        for (const std::string& ext : kivo::ReadableExtensions())
+            QVERIFY2(header->toolTip().contains("*" + QString::fromStdString(ext)), ext.c_str());
+    }
+
+    // Pictures whose names are not valid UTF-8 get their thumbnails and open from the strip.
+    void namesThatAreNotUtf8() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        RawNamesDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        for (const char* name : {"/a\xff.jpg", "/b\xfe.png"}) {
+            BitmapHandle b;
+            L_CreateBitmap(&b, 1, name[1] == 'a' ? 64 : 32, 16, 24);
+            L_FillBitmap(&b, RGBColor(0, 200, 0));
+            QCOMPARE(L_SaveBitmap((folder + name).toStdString(), &b,
+                                  name[1] == 'a' ? FILE_JPEG : FILE_PNG, 24),
+                     SUCCESS);
+        }
+        QSignalSpy done(strip, &TThumbStrip::AllThumbnailsShown);
+        strip->PTShellTreeChange(dir.path());
+        QCOMPARE(strip->CellCount(), 2);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(strip->CellThumbnail(0).size(), QSize(64, 16));
+        QCOMPARE(strip->CellThumbnail(1).size(), QSize(32, 16));
+        for (int row : {1, 0}) {
+            f.Form->ThumbView->setCurrentIndex(f.Form->ThumbView->model()->index(row, 0));
+            f.Form->findChild<QToolButton*>("ImgUpToScrollPaintBox")->click();
+            QVERIFY(f.Form->WorkBitmap.Allocated());
+            QCOMPARE(f.Form->WorkBitmap.Width, row == 0 ? 64 : 32);
+            QVERIFY(strip->DragData());
+        }
     }
 
     void fillShowsCellsAndThumbnails() {
@@ -95,9 +140,9 @@ private slots:
             if (name == "wide.jpg") QVERIFY(qGreen(thumb.pixel(50, 40)) > 180);
         }
 
-        // A folder with only PNG pictures leaves the grid and its caption as they were.
+        // A folder without pictures leaves the grid and its caption as they were.
         QTemporaryDir png;
-        QFile(png.path() + "/only.png").open(QIODevice::WriteOnly);
+        QFile(png.path() + "/only.txt").open(QIODevice::WriteOnly);
         strip->PTShellTreeChange(png.path());
         QCOMPARE(strip->CellCount(), 4);
         QVERIFY(Label(f, "lblThumbFolder")->text().endsWith(dir.path() + "/"));
