@@ -4,6 +4,8 @@
 // RENAME_NOREPLACE or hard links, rename numbering and base names, names that are not UTF-8,
 // and the pictures that cannot be read or written.
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +108,25 @@ private:
         ++LinkCalls;
         errno = LinkError;
         return -1;
+    }
+};
+
+// A folder seen through bindfs (FUSE), a real file system that refuses renameat2's
+// RENAME_NOREPLACE with EINVAL as NFS, sshfs and ntfs-3g do; unmounted when it goes. Mounted is
+// false where FUSE cannot be mounted.
+struct BindfsMount {
+    QTemporaryDir Dir;
+    const std::string Source = Dir.path().toStdString() + "/source";
+    const std::string Path = Dir.path().toStdString() + "/mounted";
+    bool Mounted = false;
+    BindfsMount() {
+        fs::create_directories(Source);
+        fs::create_directories(Path);
+        Mounted = std::system(("bindfs '" + Source + "' '" + Path + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~BindfsMount() {
+        if (Mounted && std::system(("fusermount -u '" + Path + "' 2>/dev/null").c_str()) != 0)
+            std::system(("umount -l '" + Path + "'").c_str());
     }
 };
 
@@ -734,6 +755,47 @@ private slots:
             QVERIFY(fs::exists(root + "/K_0000002.bmp"));
             QVERIFY(!fs::exists(root + "/kept.bmp"));
         }
+        QCOMPARE(Leftovers(root), 0);
+    }
+
+    // The same on a real file system without RENAME_NOREPLACE (bindfs): every picture is written
+    // and renamed, a taken name is kept, nothing unfinished is left.
+    void fileSystemWithoutNoReplaceRename() {
+        BindfsMount mount;
+        if (!mount.Mounted) QSKIP("bindfs cannot mount here (no FUSE)");
+        const std::string root = mount.Path;
+        std::ofstream(root + "/probe").put('x');
+        QCOMPARE(::renameat2(AT_FDCWD, (root + "/probe").c_str(), AT_FDCWD,
+                             (root + "/probe2").c_str(), RENAME_NOREPLACE),
+                 -1);
+        QCOMPARE(errno, EINVAL);  // the file system this test stands for
+        fs::remove(root + "/probe");
+        Save(root + "/a.jpg", 200, 100, RGBColor(200, 40, 40), FILE_JPEG);
+        Save(root + "/sub/a.jpg", 300, 100, RGBColor(40, 200, 40), FILE_JPEG);
+        Save(root + "/b.png", 100, 50, RGBColor(40, 40, 200), FILE_PNG);
+        const std::string out = OutputFolderFor(root, ResizeFolderName);
+        Save(out + "b.png", 7, 7, RGBColor(1, 1, 1), FILE_PNG);  // an earlier run's output
+        const QByteArray kept = Hash(out + "b.png");
+        BatchSettings s;
+        s.OutputFolder = out;
+        s.PercentIndex = 9;  // 50 %
+        const BatchResult r = Run(CollectFolderFiles(root, true), s);
+        QVERIFY(r.Failures.empty());
+        QCOMPARE(r.Written, 2);
+        QCOMPARE(Info(out + "a.jpg").Width, 100);
+        QCOMPARE(Info(out + "a (2).jpg").Width, 150);
+        QCOMPARE(Hash(out + "b.png"), kept);
+
+        Save(root + "/K_0000001.png", 5, 5, RGBColor(9, 9, 9), FILE_PNG);
+        const QByteArray taken = Hash(root + "/K_0000001.png");
+        s.Operation = BatchOperation::Rename;
+        s.BaseName = "K";
+        const BatchResult renamed = Run({root + "/a.jpg", root + "/b.png"}, s);
+        QCOMPARE(renamed.Written, 1);
+        QCOMPARE(int(renamed.Failures.size()), 1);
+        QVERIFY(fs::exists(root + "/K_0000000.jpg"));
+        QVERIFY(fs::exists(root + "/b.png"));
+        QCOMPARE(Hash(root + "/K_0000001.png"), taken);
         QCOMPARE(Leftovers(root), 0);
     }
 
