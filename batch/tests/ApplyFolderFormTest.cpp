@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -288,6 +289,34 @@ private slots:
         QCOMPARE(d.LastResult.Written, 2);
         QVERIFY(fs::exists(root + "/trip_0000000.jpg"));  // "p" sorts before the byte 0xC0
         QVERIFY(fs::exists(root + "/trip_0000001.bmp"));
+    }
+
+    // Rename through the dialog numbers the pictures in the order a file manager shows them:
+    // IMG_0001 becomes the first number whatever order the files were made in.
+    void renameFollowsTheNameOrder() {
+        EditorFixture f;
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        // Made in neither the name order nor its reverse; widths tell the pictures apart.
+        for (int i : {7, 1, 12, 3, 10, 5, 2, 11, 4, 9, 6, 8}) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 2 ? "/IMG_%04d.jpg" : "/img_%d.JPG", i);
+            SavePicture(root + name, 10 + i, 10, FILE_JPEG);
+        }
+        TApplyFolderForm d(f.Form.get());
+        d.show();
+        f.Fakes.Pickers.Folders.push_back(dir.path());
+        d.btnSelectFolderClick();
+        d.edtReName->setText("제주여행");
+        d.btnRenameClick();
+        QCOMPARE(d.LastResult.Written, 12);
+        for (int i = 1; i <= 12; ++i) {
+            char name[48];
+            std::snprintf(name, sizeof name, "/제주여행_%07d.%s", i - 1, i % 2 ? "jpg" : "JPG");
+            BitmapHandle b;
+            QCOMPARE(L_LoadBitmap(root + name, &b), SUCCESS);
+            QCOMPARE(b.Width, 10 + i);
+        }
     }
 
     // Cancel during a run stops it after the picture in hand; closing during a run waits for it.
