@@ -903,6 +903,26 @@ private slots:
         QCOMPARE(Snapshot(root), before);
     }
 
+    // The output folder removed during a run: the pictures after it are listed with that reason,
+    // not as missing pictures or with the system's English words.
+    void outputFolderRemovedDuringTheRun() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        for (const char* name : {"/a.jpg", "/b.jpg", "/c.jpg"})
+            Save(root + name, 60, 40, RGBColor(90, 90, 90), FILE_JPEG);
+        const std::string out = OutputFolderFor(root, CompressFolderName);
+        BatchSettings s;
+        s.Operation = BatchOperation::Convert;
+        s.OutputFolder = out;
+        s.Threads = 1;
+        const BatchResult r = Run(CollectFolderFiles(root, false), s, [&](const BatchItem& item) {
+            if (item.Index == 0) fs::remove_all(out);
+        });
+        QCOMPARE(r.Written, 1);
+        QCOMPARE(int(r.Failures.size()), 2);
+        for (const auto& f : r.Failures) QCOMPARE(f.Reason, std::string("결과 폴더가 없습니다"));
+    }
+
     // Pictures of every format the editor opens, in any case: resize keeps each one's format,
     // a HEIC (which the library reads but does not write) becomes a JPEG beside them; names that
     // are not UTF-8 go through as they are.
