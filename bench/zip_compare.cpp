@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     const auto entries = FolderEntries(folder);
     qint64 bytes = 0;
     for (const TZipEntry& e : entries)
-        if (!e.Source.isEmpty()) bytes += QFileInfo(e.Source).size();
+        if (!e.Source.isEmpty()) bytes += QFileInfo(QFile::decodeName(e.Source)).size();
 
     const QString ours = work.filePath("ours.zip"), theirs = work.filePath("theirs.zip");
     const double oursSeconds = BestSeconds(runs, [&] {

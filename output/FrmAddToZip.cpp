@@ -227,7 +227,12 @@ void TAddToZipForm::btnFolderToZipClick() {
             // Cancelled: the existing archive is brought up to date in place.
         }
     }
-    RunZip(archive, FolderEntries(folder), update);
+    const TFolderListing listing = ListFolder(folder);
+    QStringList notes;
+    if (!listing.LeftOut.isEmpty())
+        notes << "폴더 밖을 가리키거나 대상이 없는 링크는 넣지 않았습니다: " +
+                     listing.LeftOut.join(", ");
+    RunZip(archive, listing.Entries, update, notes);
 }
 
 void TAddToZipForm::btnCANCELClick() { reject(); }
@@ -283,7 +288,7 @@ TZipEvents TAddToZipForm::ProgressEvents() {
 }
 
 void TAddToZipForm::RunZip(const QString& archivePath, const std::vector<TZipEntry>& entries,
-                           bool update) {
+                           bool update, const QStringList& notes) {
     Running = true;
     ZipProgressPanel->show();
     ZipProgressPanel->raise();
@@ -299,8 +304,13 @@ void TAddToZipForm::RunZip(const QString& archivePath, const std::vector<TZipEnt
         LastResult.Ok = false;
     }
     Running = false;
-    if (LastResult.Ok || LastResult.Error.isEmpty())
+    LastResult.Notes = notes + LastResult.Notes;
+    if (LastResult.Ok && LastResult.Notes.isEmpty())
         Notice(this, "압축 완료");
+    else if (LastResult.Ok)
+        Notice(this, "압축 완료\r\n\r\n" + LastResult.Notes.join("\r\n"));
+    else if (LastResult.Error.isEmpty())
+        Notice(this, "압축하지 못했습니다.", Icon::Error);
     else
         Notice(this, "압축하지 못했습니다.\r\n" + LastResult.Error, Icon::Error);
     setWindowTitle(DoneCaption);

@@ -67,7 +67,9 @@ private:
     QElapsedTimer SinceRepaint;
 
     void AddRow(const QString& path);
-    void RunZip(const QString& archivePath, const std::vector<TZipEntry>& entries, bool update);
+    // notes: what the listing left out, told with the outcome.
+    void RunZip(const QString& archivePath, const std::vector<TZipEntry>& entries, bool update,
+                const QStringList& notes = {});
     TZipEvents ProgressEvents();
     void LetUiBreathe(bool always);
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,17 +24,25 @@ struct TZipEvents {
     std::function<void()> EndOfBatch;
 };
 
-// One entry to write: a file (Source set) or a folder entry (Name ending in "/").
+// One entry to write: a file (Source set), a symbolic link (LinkTarget set: the link's own text,
+// stored as a link the way unzip recreates one) or a folder entry (Name ending in "/"). Paths
+// and names are the file system's bytes, which need not be valid UTF-8: a name that is valid
+// UTF-8 is marked so in the archive, any other is stored as its bytes without the mark (as
+// Info-ZIP's zip does on Linux), so that unzip gives back the same name.
 struct TZipEntry {
-    QString Source;
-    QString Name;
+    QByteArray Source;
+    QByteArray Name;
+    QByteArray LinkTarget;
 };
 
 struct TZipResult {
     bool Ok = false;
     QString Error;    // what went wrong, for the user
-    int Written = 0;  // files packed in this run (folder entries not counted)
+    int Written = 0;  // files and links packed in this run (folder entries not counted)
     int Skipped = 0;  // files an update left as they were
+    // What the user is told beside "done": links left out, names changed, damaged entries
+    // replaced. One line each.
+    QStringList Notes;
 };
 
 // The archive path for a name chosen in a save dialog: ".ZIP" appended unless the upper-cased
@@ -44,13 +53,25 @@ QString FolderArchivePath(const QString& folder);
 // True for the suffixes stored without compression (GIF, PNG, ZIP, GZ, RAR, ...), any case.
 bool IsStoredSuffix(const QString& fileName);
 
+// A name's "\" becomes "_": unpackers on Windows take "\" for a folder separator.
+QByteArray PortableEntryName(const QByteArray& name);
+
 // The entries of a file zip: bare file names in list order. An archive cannot hold one name
 // twice without one file overwriting the other when it is unpacked, so a repeated name gets
-// " (2)", " (3)", ... before its suffix.
+// " (2)", " (3)", ... before its suffix. Paths are the file system's bytes (FileSystemPath of the path shown).
 std::vector<TZipEntry> FileListEntries(const QStringList& paths);
+
 // The entries of a folder zip: every file and sub-folder below folder, recursively, names
 // relative to it with "/" separators, a folder entry before its contents, in name order. Hidden
-// files and folders are left out, and links to folders are not followed.
+// files and folders are left out. A symbolic link whose target lies inside the folder is stored
+// as a link (its text made relative to its own folder); one that leads out of the folder or to
+// nothing is left out and named in leftOut, so the archive never carries a file from outside
+// the folder. Names are read as the file system's bytes.
+struct TFolderListing {
+    std::vector<TZipEntry> Entries;
+    QStringList LeftOut;  // the links left out, relative to the folder, as shown to the user
+};
+TFolderListing ListFolder(const QString& folder);
 std::vector<TZipEntry> FolderEntries(const QString& folder);
 
 struct TZipOptions {
@@ -61,5 +82,9 @@ struct TZipOptions {
 
 // Writes entries into archivePath. Every source is checked to be readable before anything is
 // written; the first that is not ends the run with its name in Error and the target untouched.
+// Entries of the given names are stored under PortableEntryName (and made unique again); each
+// changed name is told in Notes. An update reads every entry it keeps first: an entry whose data
+// fails its check (CRC, a broken stream) is replaced when this run has a file for it (told in
+// Notes) and otherwise ends the run with the entry's name in Error, the archive untouched.
 TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEntry>& entries,
                            const TZipOptions& options = {}, const TZipEvents& events = {});

@@ -3,7 +3,12 @@
 // paths with folder entries in a folder zip, update in place, and a run that cannot read a file
 // leaving no archive (and an earlier one untouched).
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <set>
 
 #include <QProcess>
 #include <QProgressBar>
@@ -55,7 +60,7 @@ std::map<QString, QString> Methods(const QString& archive) {
     const ToolRun run = Tool("zipinfo", {archive});
     for (const QString& line : run.Output.split('\n')) {
         const QStringList f = line.simplified().split(' ');
-        if (f.size() >= 9 && (f[0].startsWith('-') || f[0].startsWith('d')))
+        if (f.size() >= 9 && (f[0].startsWith('-') || f[0].startsWith('d') || f[0].startsWith('l')))
             methods[f.mid(8).join(' ')] = f[5];
     }
     return methods;
@@ -70,6 +75,72 @@ QByteArray Extract(const QString& archive, const QString& name) {
 
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// zipinfo's first column per name ("-rw-r--r--", "lrwxrwxrwx", ...).
+std::map<QString, QString> Modes(const QString& archive) {
+    std::map<QString, QString> modes;
+    for (const QString& line : Tool("zipinfo", {archive}).Output.split('\n')) {
+        const QStringList f = line.simplified().split(' ');
+        if (f.size() >= 9 && QString("-dl").contains(f[0].left(1))) modes[f.mid(8).join(' ')] = f[0];
+    }
+    return modes;
+}
+
+// The names in a folder as the file system's bytes (QDir would show a name that is not UTF-8
+// with a replacement character).
+std::set<QByteArray> RawNames(const QByteArray& folder) {
+    std::set<QByteArray> names;
+    if (DIR* d = opendir(folder.constData())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+void WriteRaw(const QByteArray& path, const QByteArray& data) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
+    ::close(fd);
+}
+
+QByteArray ReadRaw(const QByteArray& path) {
+    QByteArray data;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0) return data;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, n);
+    ::close(fd);
+    return data;
+}
+
+// Each entry's name bytes and whether it carries the UTF-8 mark, read by Python's zipfile.
+std::map<QByteArray, bool> NameMarks(const QString& archive) {
+    const char* script =
+        "import sys, zipfile\n"
+        "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+        "    utf8 = bool(i.flag_bits & 0x800)\n"
+        "    raw = i.filename.encode('utf-8' if utf8 else 'cp437')\n"
+        "    print(int(utf8), raw.hex())\n";
+    std::map<QByteArray, bool> marks;
+    for (const QString& line : Tool("python3", {"-c", script, archive}).Output.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        if (f.size() == 2) marks[QByteArray::fromHex(f[1].toLatin1())] = f[0] == "1";
+    }
+    return marks;
+}
+
+// Unpacks with the real unzip into a new folder "out" beside the archive.
+QString Unpack(const QString& archive) {
+    const QString out = QFileInfo(archive).absolutePath() + "/out";
+    QDir(out).removeRecursively();
+    QProcess p;
+    p.start("unzip", {"-q", archive, "-d", out});
+    p.waitForFinished(30000);
+    return p.exitCode() == 0 ? out : QString();
 }
 
 }  // namespace
@@ -198,6 +269,178 @@ private slots:
         QVERIFY(!r.Ok);
         QCOMPARE(ReadFile(archive), before);
         QCOMPARE(FilesIn(dir.path()), QStringList({"good.jpg", "out.ZIP"}));
+    }
+
+    // Links in a packed folder: one to a file or folder inside is stored as a link (unzip makes
+    // the link again), one that leads out of the folder or to nothing is left out, and the
+    // dialog says which; the outside file's contents never enter the archive.
+    void folderZipStoresInsideLinksAndLeavesOutOthers() {
+        kivo::platform::FakePlatform fakes;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Trip");
+        WriteFile(folder + "/a.jpg", Bytes(3000, 'a'));
+        WriteFile(folder + "/sub/b.txt", Bytes(2000, 'b'));
+        WriteFile(dir.filePath("secret.txt"), "the user's private notes");
+        QDir().mkpath(dir.filePath("elsewhere"));
+        struct Link {
+            const char* Name;
+            QString Target;
+        };
+        const Link links[] = {
+            {"same.jpg", "a.jpg"},                          // inside, relative
+            {"sub/up.jpg", folder + "/a.jpg"},              // inside, absolute: stored relative
+            {"subdir", "sub"},                              // a folder inside
+            {"notes.txt", dir.filePath("secret.txt")},      // outside, absolute
+            {"sub/sneak.txt", "../../secret.txt"},          // outside, relative
+            {"outdir", dir.filePath("elsewhere")},          // a folder outside
+            {"dangling.jpg", "missing.jpg"},                // to nothing
+        };
+        for (const Link& l : links)
+            QVERIFY(QFile::link(l.Target, folder + "/" + l.Name));
+
+        TAddToZipForm form;
+        fakes.Pickers.Folders.push_back(folder);
+        form.btnFolderToZipClick();
+        QVERIFY2(form.LastResult.Ok, qPrintable(form.LastResult.Error));
+        QCOMPARE(fakes.Messages.Asked.back().Text,
+                 QString("압축 완료\r\n\r\n폴더 밖을 가리키거나 대상이 없는 링크는 넣지 "
+                         "않았습니다: dangling.jpg, notes.txt, outdir, sub/sneak.txt"));
+        const QString archive = dir.filePath("Trip.ZIP");
+        QCOMPARE(Tool("unzip", {"-t", archive}).Exit, 0);
+        const auto modes = Modes(archive);
+        QStringList names;
+        for (const auto& [name, mode] : modes) names << name;
+        QCOMPARE(names, QStringList({"a.jpg", "same.jpg", "sub/", "sub/b.txt", "sub/up.jpg", "subdir"}));
+        for (const char* link : {"same.jpg", "sub/up.jpg", "subdir"})
+            QVERIFY2(modes.at(link).startsWith('l'), link);
+        QVERIFY(!ReadFile(archive).contains("private notes"));
+
+        const QString out = Unpack(archive);
+        QVERIFY(!out.isEmpty());
+        QCOMPARE(QFileInfo(out + "/same.jpg").symLinkTarget(), QFileInfo(out + "/a.jpg").absoluteFilePath());
+        QCOMPARE(QFile::symLinkTarget(out + "/sub/up.jpg"), QFileInfo(out + "/a.jpg").absoluteFilePath());
+        QCOMPARE(ReadFile(out + "/sub/up.jpg"), Bytes(3000, 'a'));
+        QVERIFY(QFileInfo(out + "/subdir").isSymLink());
+        QCOMPARE(ReadFile(out + "/subdir/b.txt"), Bytes(2000, 'b'));
+    }
+
+    // "\" is a folder separator to unpackers on Windows: it becomes "_" in every name, a
+    // changed name that meets another is made unique, and the dialog says so.
+    void backslashInNamesIsReplaced() {
+        kivo::platform::FakePlatform fakes;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Trip");
+        WriteFile(folder + "/a\\b.jpg", Bytes(1000, 'x'));
+        WriteFile(folder + "/a_b.jpg", Bytes(1000, 'y'));
+        WriteFile(folder + "/x\\y/z.txt", Bytes(500, 'z'));
+        TAddToZipForm form;
+        fakes.Pickers.Folders.push_back(folder);
+        form.btnFolderToZipClick();
+        QVERIFY2(form.LastResult.Ok, qPrintable(form.LastResult.Error));
+        const QString archive = dir.filePath("Trip.ZIP");
+        QCOMPARE(Tool("unzip", {"-t", archive}).Exit, 0);
+        QStringList names;
+        for (const auto& [name, method] : Methods(archive)) names << name;
+        QCOMPARE(names, QStringList({"a_b (2).jpg", "a_b.jpg", "x_y/", "x_y/z.txt"}) );
+        QCOMPARE(Extract(archive, "a_b.jpg"), Bytes(1000, 'y'));
+        QCOMPARE(Extract(archive, "a_b (2).jpg"), Bytes(1000, 'x'));
+        QVERIFY(fakes.Messages.Asked.back().Text.contains("이름의 \\ 를 _ 로 바꾸었습니다: a\\b.jpg → a_b (2).jpg"));
+
+        // A file zip too.
+        const QString single = dir.filePath("single.zip");
+        QVERIFY(WriteZipArchive(single, FileListEntries({folder + "/a\\b.jpg"})).Ok);
+        QCOMPARE(Extract(single, "a_b.jpg"), Bytes(1000, 'x'));
+    }
+
+    // Names that are not valid UTF-8 (made in another locale) are packed under their own bytes,
+    // without the UTF-8 mark, and come back from unzip byte for byte; UTF-8 names keep the
+    // mark. An update finds both again.
+    void folderZipKeepsNamesThatAreNotUtf8() {
+        kivo::platform::FakePlatform fakes;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Trip");
+        QDir().mkpath(folder + "/sub");
+        const QByteArray latin1 = "caf\xe9.jpg", euckr = "\xbb\xe7\xc1\xf8.png";  // café, 사진
+        const QByteArray raw = QFile::encodeName(folder);
+        WriteRaw(raw + "/" + latin1, Bytes(4000, 'l'));
+        WriteRaw(raw + "/sub/" + euckr, Bytes(3000, 'k'));
+        WriteRaw(raw + "/사진.jpg", Bytes(2000, 'u'));
+        TAddToZipForm form;
+        fakes.Pickers.Folders.push_back(folder);
+        form.btnFolderToZipClick();
+        QVERIFY2(form.LastResult.Ok, qPrintable(form.LastResult.Error));
+        QCOMPARE(form.LastResult.Written, 3);
+        QCOMPARE(fakes.Messages.Asked.back().Text, QString("압축 완료"));
+        const QString archive = dir.filePath("Trip.ZIP");
+        QCOMPARE(Tool("unzip", {"-t", archive}).Exit, 0);
+        // The UTF-8 mark (general purpose flag bit 11) only on the UTF-8 name, as Python's
+        // zipfile reads the central directory.
+        QCOMPARE(NameMarks(archive), (std::map<QByteArray, bool>{{latin1, false},
+                                                                 {"sub/", false},
+                                                                 {"sub/" + euckr, false},
+                                                                 {"사진.jpg", true}}));
+
+        const QString out = Unpack(archive);
+        QVERIFY(!out.isEmpty());
+        const QByteArray rawOut = QFile::encodeName(out);
+        QCOMPARE(RawNames(rawOut), (std::set<QByteArray>{latin1, "sub", "사진.jpg"}));
+        QCOMPARE(RawNames(rawOut + "/sub"), std::set<QByteArray>{euckr});
+        QCOMPARE(ReadRaw(rawOut + "/" + latin1), Bytes(4000, 'l'));
+        QCOMPARE(ReadRaw(rawOut + "/sub/" + euckr), Bytes(3000, 'k'));
+
+        TZipOptions update;
+        update.Update = true;
+        const TZipResult again = WriteZipArchive(archive, FolderEntries(folder), update);
+        QVERIFY2(again.Ok, qPrintable(again.Error));
+        QCOMPARE(again.Written, 0);
+        QCOMPARE(again.Skipped, 3);
+    }
+
+    // An update copies the entries it keeps without decompressing them: one whose data fails
+    // its CRC is put in again from its file when the folder still has it, and otherwise the
+    // update stops, names the entry and leaves the archive as it was.
+    void updateChecksTheEntriesItKeeps_data() {
+        QTest::addColumn<bool>("fileStillThere");
+        QTest::newRow("file still there: entry replaced") << true;
+        QTest::newRow("file gone: update refused") << false;
+    }
+    void updateChecksTheEntriesItKeeps() {
+        QFETCH(bool, fileStillThere);
+        kivo::platform::FakePlatform fakes;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Trip");
+        WriteFile(folder + "/keep.jpg", Bytes(5000, 'k'));
+        const QByteArray marker = "0123456789ABCDEF-stored-picture-data";
+        WriteFile(folder + "/photo.png", marker + Bytes(5000, 'p'));  // stored: bytes as they are
+        const QString archive = FolderArchivePath(folder);
+        QVERIFY(WriteZipArchive(archive, FolderEntries(folder)).Ok);
+        // One byte of photo.png's data changed inside the archive.
+        QByteArray packed = ReadFile(archive);
+        const qsizetype at = packed.indexOf(marker);
+        QVERIFY(at > 0);
+        packed[at + 3] = 'X';
+        WriteFile(archive, packed);
+        QVERIFY(Tool("unzip", {"-t", archive}).Exit != 0);
+        if (!fileStillThere) QVERIFY(QFile::remove(folder + "/photo.png"));
+
+        // The dialog's update: "아니오", then no new name.
+        TAddToZipForm form;
+        fakes.Pickers.Folders.push_back(folder);
+        fakes.Messages.Answers.push_back(kivo::platform::Answer::No);
+        form.btnFolderToZipClick();
+        const QString told = fakes.Messages.Asked.back().Text;
+        if (fileStillThere) {
+            QVERIFY2(form.LastResult.Ok, qPrintable(form.LastResult.Error));
+            QCOMPARE(told, QString("압축 완료\r\n\r\n손상된 항목을 다시 넣었습니다: photo.png"));
+            QCOMPARE(Tool("unzip", {"-t", archive}).Exit, 0);
+            QCOMPARE(Extract(archive, "photo.png"), marker + Bytes(5000, 'p'));
+        } else {
+            QVERIFY(!form.LastResult.Ok);
+            QCOMPARE(told, QString("압축하지 못했습니다.\r\n압축 화일 [Trip.ZIP] 의 항목이 손상되어 "
+                                   "있습니다: photo.png\r\n덮어 씌워 새로 압축하세요."));
+            QCOMPARE(ReadFile(archive), packed);
+            QCOMPARE(FilesIn(dir.path()), QStringList({"Trip.ZIP"}));
+        }
     }
 
     // The dialog, driven through its handlers with the platform's pickers and boxes scripted.
