@@ -361,7 +361,8 @@ void TLayerForm::BuildControls() {
 
     BuildGradientPanel();
 
-    PRBackPanel = new QGroupBox(QStringLiteral("광고판"), this);
+    PRBackPanel = new QGroupBox(this);
+    PRBackPanel->setObjectName("PRBackPanel");
     PRBackPanel->setGeometry(0, 477, 605, 100);
     RxGIF = new TBannerStrip(PRBackPanel);
     RxGIF->setGeometry(2, 2, 601, 96);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -21,15 +22,26 @@ void EnsureCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The largest banner taken. libcurl's own limit looks only at a declared length; a chunked
+// reply declares none, so the sink counts what arrives.
+constexpr int64_t MaxBannerBytes = 16 << 20;
+
 struct TSink {
     int Fd = -1;
     bool Failed = false;
+    bool TooLarge = false;
+    int64_t Received = 0;
     QByteArray Head;  // the first bytes, to see that a GIF came
 };
 
 size_t WriteData(char* data, size_t size, size_t count, void* userdata) {
     auto* sink = static_cast<TSink*>(userdata);
     const size_t n = size * count;
+    sink->Received += int64_t(n);
+    if (sink->Received > MaxBannerBytes) {
+        sink->TooLarge = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
     if (sink->Head.size() < 6) sink->Head.append(data, qsizetype(std::min<size_t>(n, 6)));
     size_t written = 0;
     while (written < n) {
@@ -97,7 +109,7 @@ void TBannerDownload::Run() {
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(std::min(TimeoutSeconds, 10)));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, long(TimeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(16 << 20));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxBannerBytes));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
         curl_multi_add_handle(multi, easy);
@@ -111,7 +123,7 @@ void TBannerDownload::Run() {
             if (!running) {
                 long status = 0;
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                ok = result == CURLE_OK && !sink.Failed && status < 400 &&
+                ok = result == CURLE_OK && !sink.Failed && !sink.TooLarge && status < 400 &&
                      sink.Head.startsWith("GIF8");
                 break;
             }

@@ -2,7 +2,8 @@
 
 // The banner fetched at start-up: the maker's GIF downloaded on a worker thread with a time-out,
 // so the main window never waits for it. The file is written beside the banner under a
-// temporary name and renamed over it only when the whole file has arrived and is a GIF; any
+// temporary name and renamed over it only when the whole file has arrived, is a GIF and is no
+// larger than 16 MB (counted as it arrives, whether or not the reply declares a length); any
 // failure (no network, an error page, a missing content folder) leaves the banner of an
 // earlier start as it was, without a word.
 

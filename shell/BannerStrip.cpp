@@ -3,23 +3,36 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPixmap>
 
+#include "ShippedContent.h"
 #include "uFunctions.h"
 
 TBannerStrip::TBannerStrip(QWidget* parent) : QLabel(parent) {
     setObjectName("ImgBanner");
     setAlignment(Qt::AlignCenter);
-    const QString file = BannerFile();
-    if (!QFileInfo(file).isFile()) return;
+    if (Play(BannerFile()) || Play(DefaultBannerFile())) return;
+    const QString shipped = ShippedContentFolder();
+    if (!shipped.isEmpty()) Play(shipped + "/Banner/kivobanner.png");
+}
+
+bool TBannerStrip::Play(const QString& file) {
+    if (!QFileInfo(file).isFile()) return false;
     auto* movie = new QMovie(file, QByteArray(), this);
-    if (!movie->isValid()) {
+    if (movie->isValid()) {
+        Movie = movie;
+        setMovie(Movie);
+        Movie->start();
+    } else {
+        // A still picture QMovie does not take.
         delete movie;
-        return;
+        const QPixmap still(file);
+        if (still.isNull()) return false;
+        setPixmap(still);
     }
-    Movie = movie;
-    setMovie(Movie);
+    Shown = file;
     setCursor(Qt::PointingHandCursor);
-    Movie->start();
+    return true;
 }
 
 void TBannerStrip::mouseReleaseEvent(QMouseEvent* event) {

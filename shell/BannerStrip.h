@@ -1,9 +1,11 @@
 #pragma once
 
-// The banner strip of the dialogs: the banner GIF, animated, when the file is there (nothing
-// otherwise), and the maker's home page opened when it is clicked.
+// The banner strip of the dialogs: the fetched banner GIF, animated, when it is there; else the
+// banner shipped with the content (the user's copy, or the installed one when the content was
+// not copied); the maker's home page opened when it is clicked.
 
 #include <QLabel>
+#include <QString>
 
 class QMovie;
 
@@ -12,12 +14,16 @@ class TBannerStrip : public QLabel {
 
 public:
     explicit TBannerStrip(QWidget* parent = nullptr);
-    // Whether a banner file was found and is playing.
-    bool HasBanner() const { return Movie != nullptr; }
+    // Whether a banner file was found and is shown.
+    bool HasBanner() const { return !Shown.isEmpty(); }
+    // The file shown; empty when none.
+    QString Source() const { return Shown; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QMovie* Movie = nullptr;
+    QString Shown;
+    bool Play(const QString& file);
 };

@@ -243,6 +243,8 @@ void OpenWebPage(const QString& url) {
 
 QString BannerFile() { return ContentFolderPath() + "kivomagic.gif"; }
 
+QString DefaultBannerFile() { return ContentFolderPath() + "Banner/kivobanner.png"; }
+
 bool InstallQtTranslations() {
     auto* app = QCoreApplication::instance();
     if (!app) return false;

@@ -40,6 +40,9 @@ QString RememberFileSystemPath(const QByteArray& bytes);
 // The banner the dialogs show: ContentFolderPath() + "kivomagic.gif", an animated GIF fetched at
 // start-up.
 QString BannerFile();
+// The banner shipped with the content, shown until one has been fetched:
+// ContentFolderPath() + "Banner/kivobanner.png".
+QString DefaultBannerFile();
 // The maker's web server without a trailing "/": the registry value "WebBase" of
 // HKEY_LOCAL_MACHINE "SOFTWARE/MORVANE", else $KIVO_WEB_BASE, else a reserved name that never
 // resolves.

@@ -1,18 +1,24 @@
 // The start-up banner against HTTP servers this test starts on 127.0.0.1: fetched, refused
 // (404), not a GIF, no server at all, a missing content folder, and a slow server, during which
 // the main window is already up; a failed download keeps the banner of an earlier start and
-// leaves no stray file. Also the About menu's entries that must never run anything.
+// leaves no stray file; a chunked reply past the size cap. The banner shipped with the content
+// in the dialogs until one is fetched. Also the About menu's entries that must never run anything.
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "BannerDownload.h"
 #include "BannerStrip.h"
+#include "ShippedContent.h"
 #include "support/EditorFixture.h"
 
 namespace {
@@ -39,9 +45,11 @@ public:
         }
     }
     // The slow server: half the file, then the rest after delay seconds.
-    HttpServer(const QString& file, double delay) {
-        Process.start("/usr/bin/python3", {QString(KIVO_TEST_DIR) + "/slow_http.py", file,
-                                           QString::number(delay)});
+    HttpServer(const QString& file, double delay) : HttpServer(file, {QString::number(delay)}) {}
+    // slow_http.py with its mode: {delay} or {"chunked", total bytes}.
+    HttpServer(const QString& file, const QStringList& mode) {
+        Process.start("/usr/bin/python3",
+                      QStringList{QString(KIVO_TEST_DIR) + "/slow_http.py", file} + mode);
         if (Process.waitForReadyRead(15000)) Port = Process.readLine().trimmed().toInt();
     }
     ~HttpServer() {
@@ -66,6 +74,9 @@ QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The banner the build draws into the shipped content.
+QString ShippedBanner() { return ShippedContentFolder() + "/Banner/kivobanner.png"; }
 
 // A port of 127.0.0.1 that nothing listens on: bound once, then closed again.
 int ClosedPort() {
@@ -138,6 +149,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    // A reply in chunked transfer encoding declares no length, so libcurl's own size limit never
+    // applies: 200 MB that begin like a GIF are stopped at the cap and never become the banner.
+    void chunkedReplyPastTheCapIsRefused() {
+        QTemporaryDir content;
+        WriteFile(content.filePath("source.gif"), Gif);
+        const QByteArray old = Gif + "old";
+        const QString target = content.filePath("kivomagic.gif");
+        WriteFile(target, old);
+        HttpServer server(content.filePath("source.gif"), QStringList{"chunked", "209715200"});
+        QVERIFY(server.Port > 0);
+        TBannerDownload download(server.Base() + "/kivoeditor/kivomagic.gif", target, 60);
+        download.Start();
+        QVERIFY(download.Wait(65000));
+        QVERIFY(!download.Succeeded());
+        QCOMPARE(ReadFile(target), old);
+        QCOMPARE(QDir(content.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"kivomagic.gif", "source.gif"}));
+    }
+
+    // A small chunked reply is an ordinary banner.
+    void smallChunkedReplyIsTaken() {
+        QTemporaryDir content;
+        WriteFile(content.filePath("source.gif"), Gif);
+        const QString target = content.filePath("kivomagic.gif");
+        HttpServer server(content.filePath("source.gif"), QStringList{"chunked", "300000"});
+        QVERIFY(server.Port > 0);
+        TBannerDownload download(server.Base() + "/kivoeditor/kivomagic.gif", target, 30);
+        download.Start();
+        QVERIFY(download.Wait(35000));
+        QVERIFY(download.Succeeded());
+        QCOMPARE(QFileInfo(target).size(), 300000);
+        QVERIFY(ReadFile(target).startsWith(Gif));
+    }
+
     void stoppingASlowDownloadIsQuick() {
         QTemporaryDir content;
         WriteFile(content.filePath("source.gif"), Gif);
@@ -173,16 +218,65 @@ private slots:
             QVERIFY(downloader);
             QVERIFY(editor.Form->isVisible());
             QVERIFY(!downloader->Download().Finished());
-            QVERIFY(!TBannerStrip().HasBanner());
+            QCOMPARE(TBannerStrip().Source(), QString(ShippedBanner()));
             QVERIFY(downloader->Download().Wait(20000));
             QVERIFY(downloader->Download().Succeeded());
             QCOMPARE(ReadFile(BannerFile()), Gif);
             TBannerStrip strip;
-            QVERIFY(strip.HasBanner());
+            QCOMPARE(strip.Source(), BannerFile());
             // A click opens the home page.
             QTest::mouseClick(&strip, Qt::LeftButton);
             QCOMPARE(editor.Fakes.Desktop.Urls, QStringList({server.Base() + "/"}));
         }
+        qunsetenv("KIVO_PROGRAM_FILES");
+        qunsetenv("KIVO_WEB_BASE");
+    }
+
+    // Until a banner has been fetched (never, offline) the dialogs show the one shipped with the
+    // content: the user's copy once the content is installed, the installed one before that;
+    // a fetched banner replaces it. No dialog shows an empty band or a "광고판" caption.
+    void shippedBannerUntilOneIsFetched() {
+        QVERIFY(QFileInfo(ShippedBanner()).isFile());
+        const QImage shipped(ShippedBanner());
+        QCOMPARE(shipped.size(), QSize(610, 100));
+        QTemporaryDir programFiles;
+        qputenv("KIVO_PROGRAM_FILES", (programFiles.path() + "/").toUtf8());
+        qputenv("KIVO_WEB_BASE", "http://127.0.0.1:9");
+        QDir().mkpath(ContentFolderPath());
+        {
+            kivo::test::EditorFixture editor;
+            editor.Load(kivo::test::TestPhoto(80, 60));
+            // The content not yet copied: the installed banner, in every dialog with the strip.
+            for (const QString caption : {"뽀샤시", "적목제거", "사진 액자 삽입", "보더(테두리) 삽입",
+                                          "워터마크", "레이어 삽입"}) {
+                auto ran = kivo::test::WhenModal<QDialog>([caption](QDialog* d) {
+                    auto* strip = d->findChild<TBannerStrip*>();
+                    QVERIFY2(strip, qPrintable(caption));
+                    QVERIFY2(strip->isVisible(), qPrintable(caption));
+                    QCOMPARE(strip->Source(), ShippedBanner());
+                    // The strip as painted is a picture, not an empty band.
+                    const QImage shown = strip->grab().toImage();
+                    QSet<QRgb> colours;
+                    for (int y = 0; y < shown.height(); y += 2)
+                        for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
+                    QVERIFY2(colours.size() > 500, qPrintable(caption));
+                    for (QGroupBox* box : d->findChildren<QGroupBox*>())
+                        QVERIFY2(!box->title().contains("광고판"), qPrintable(caption));
+                    for (QLabel* label : d->findChildren<QLabel*>())
+                        QVERIFY2(!label->text().contains("광고판"), qPrintable(caption));
+                    d->reject();
+                });
+                editor.Click("menu", caption);
+                QVERIFY2(*ran, qPrintable(caption));
+            }
+        }
+        // Installed: the user's copy.
+        QVERIFY(InstallShippedContent().contains("Banner"));
+        QVERIFY(QFileInfo(DefaultBannerFile()).isFile());
+        QCOMPARE(TBannerStrip().Source(), DefaultBannerFile());
+        // A fetched banner wins.
+        WriteFile(BannerFile(), Gif);
+        QCOMPARE(TBannerStrip().Source(), BannerFile());
         qunsetenv("KIVO_PROGRAM_FILES");
         qunsetenv("KIVO_WEB_BASE");
     }

@@ -1,0 +1,182 @@
+// Draws the banner the dialogs show until one has been fetched from the maker's site: the
+// icon's deep blue, two snapshots of the icon's landscape laid on it, the program's name with
+// what it does, the icon's sparkle and soft out-of-focus lights. The name and the snapshots sit
+// in the middle 520 pixels, so the narrower strips (down to 542 wide) cut only background.
+// Usage: make-banner OUTPUT.png
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr int Width = 610, Height = 100;
+
+// Deterministic noise: the same banner on every machine.
+double Noise(int i, uint32_t seed) {
+    uint32_t h = uint32_t(i) * 374761393u + seed * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+void Background(QPainter& p) {
+    QLinearGradient deep(0, 0, Width, Height);
+    deep.setColorAt(0, QColor(24, 40, 108));
+    deep.setColorAt(0.45, QColor(46, 80, 176));
+    deep.setColorAt(1, QColor(28, 46, 122));
+    p.fillRect(0, 0, Width, Height, deep);
+    // Out-of-focus lights, warm on the left where the sun of the snapshots is, cool elsewhere.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 26; ++i) {
+        const double x = Noise(i, 1) * Width, y = Noise(i, 2) * Height;
+        const double r = 6 + 22 * Noise(i, 3);
+        const QColor c = x < Width * 0.35 ? QColor(255, 210, 150) : QColor(170, 200, 255);
+        QRadialGradient light(QPointF(x, y), r);
+        QColor inner = c, outer = c;
+        inner.setAlpha(int(22 + 40 * Noise(i, 4)));
+        outer.setAlpha(0);
+        light.setColorAt(0, inner);
+        light.setColorAt(0.7, inner);
+        light.setColorAt(1, outer);
+        p.setBrush(light);
+        p.drawEllipse(QPointF(x, y), r, r);
+    }
+    // A thin light line along the bottom, as under a toolbar.
+    QLinearGradient line(0, 0, Width, 0);
+    line.setColorAt(0, QColor(255, 255, 255, 0));
+    line.setColorAt(0.5, QColor(255, 255, 255, 90));
+    line.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(QRectF(0, Height - 2, Width, 1), line);
+}
+
+// A snapshot: white border, the icon's landscape (sky, sun, two hills) or its lake version.
+void Snapshot(QPainter& p, QPointF centre, double angle, bool evening) {
+    const double w = 74, h = 58;
+    p.save();
+    p.translate(centre);
+    p.rotate(angle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 30, 70));
+    p.drawRoundedRect(QRectF(-w / 2 + 3, -h / 2 + 4, w, h), 3, 3);  // shadow
+    p.setBrush(QColor(250, 250, 246));
+    p.drawRoundedRect(QRectF(-w / 2, -h / 2, w, h), 3, 3);
+    const QRectF photo(-w / 2 + 4, -h / 2 + 4, w - 8, h - 14);
+    p.setClipRect(photo);
+    QLinearGradient sky(photo.topLeft(), photo.bottomLeft());
+    if (evening) {
+        sky.setColorAt(0, QColor(255, 178, 110));
+        sky.setColorAt(1, QColor(255, 236, 190));
+    } else {
+        sky.setColorAt(0, QColor(78, 140, 220));
+        sky.setColorAt(1, QColor(200, 226, 246));
+    }
+    p.fillRect(photo, sky);
+    const QPointF sun(photo.left() + photo.width() * 0.7, photo.top() + photo.height() * 0.35);
+    QRadialGradient glow(sun, photo.height() * 0.4);
+    glow.setColorAt(0, QColor(255, 255, 235));
+    glow.setColorAt(0.35, evening ? QColor(255, 214, 90) : QColor(255, 250, 220));
+    glow.setColorAt(1, QColor(255, 220, 120, 0));
+    p.setBrush(glow);
+    p.drawEllipse(sun, photo.height() * 0.4, photo.height() * 0.4);
+    auto hill = [&](double startY, double peakX, double peakY, QColor top, QColor bottom) {
+        QPainterPath path;
+        path.moveTo(photo.left(), photo.top() + photo.height() * startY);
+        path.cubicTo(photo.left() + photo.width() * (peakX - 0.25), photo.top() + photo.height() * peakY,
+                     photo.left() + photo.width() * (peakX + 0.1), photo.top() + photo.height() * peakY,
+                     photo.right(), photo.top() + photo.height() * (startY + 0.08));
+        path.lineTo(photo.bottomRight());
+        path.lineTo(photo.bottomLeft());
+        path.closeSubpath();
+        QLinearGradient fill(0, photo.top() + photo.height() * peakY, 0, photo.bottom());
+        fill.setColorAt(0, top);
+        fill.setColorAt(1, bottom);
+        p.setBrush(fill);
+        p.drawPath(path);
+    };
+    if (evening) {
+        hill(0.62, 0.35, 0.40, QColor(94, 160, 96), QColor(52, 110, 64));
+        hill(0.80, 0.75, 0.60, QColor(60, 128, 74), QColor(30, 80, 46));
+    } else {
+        hill(0.58, 0.30, 0.42, QColor(110, 130, 170), QColor(80, 100, 140));
+        p.fillRect(QRectF(photo.left(), photo.top() + photo.height() * 0.72, photo.width(),
+                          photo.height() * 0.28),
+                   QColor(44, 96, 150));  // the lake
+    }
+    p.restore();
+}
+
+// The icon's four-pointed sparkle.
+void Sparkle(QPainter& p, QPointF c, double r, int alpha) {
+    const double w = r * 0.23;
+    QPainterPath star;
+    star.moveTo(c.x(), c.y() - r);
+    star.quadTo(c.x() + w, c.y() - w, c.x() + r, c.y());
+    star.quadTo(c.x() + w, c.y() + w, c.x(), c.y() + r);
+    star.quadTo(c.x() - w, c.y() + w, c.x() - r, c.y());
+    star.quadTo(c.x() - w, c.y() - w, c.x(), c.y() - r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, alpha));
+    p.drawPath(star);
+}
+
+void Text(QPainter& p) {
+    QFont title(QStringLiteral("NanumSquareRound"));
+    title.setPixelSize(30);
+    title.setWeight(QFont::ExtraBold);
+    QFont line(QStringLiteral("NanumGothic"));
+    line.setPixelSize(14);
+    line.setWeight(QFont::Bold);
+    const double x = 214;
+    // The name: "Kivo" in the sun's warm yellow, the rest white, with a soft shadow.
+    p.setFont(title);
+    const QString kivo = QStringLiteral("Kivo"), rest = QStringLiteral(" Image Editor");
+    const double kivoWidth = p.fontMetrics().horizontalAdvance(kivo);
+    p.setPen(QColor(0, 0, 40, 110));
+    p.drawText(QPointF(x + 2, 50), kivo + rest);
+    p.setPen(QColor(255, 214, 110));
+    p.drawText(QPointF(x, 48), kivo);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(x + kivoWidth, 48), rest);
+    p.setFont(line);
+    p.setPen(QColor(196, 216, 255));
+    p.drawText(QPointF(x + 2, 74), QStringLiteral("사진 보정 · 액자 · 꾸미기 · 나누기를 한 번에"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-banner OUTPUT.png\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QImage image(Width, Height, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+        Background(p);
+        Snapshot(p, QPointF(118, 52), -8, false);
+        Snapshot(p, QPointF(160, 50), 6, true);
+        Text(p);
+        Sparkle(p, QPointF(540, 30), 13, 235);
+        Sparkle(p, QPointF(562, 60), 7, 190);
+        Sparkle(p, QPointF(196, 20), 6, 200);
+    }
+    if (!QDir().mkpath(QFileInfo(out).absolutePath()) || !image.save(out)) {
+        std::fprintf(stderr, "make-banner: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
