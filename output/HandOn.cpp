@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QObject>
 #include <QStringList>
 
 #include "ExchangePicture.h"
@@ -11,19 +10,6 @@
 #include "uFunctions.h"
 
 using namespace kivo::platform;
-
-// The pictures handed to the mail program, removed when the editor closes: the mail program
-// attaches a file after xdg-email has returned, so it cannot be removed at once.
-class TMailAttachments : public QObject {
-public:
-    explicit TMailAttachments(TMainForm& form) : QObject(&form) {
-        setObjectName("MailAttachments");
-    }
-    ~TMailAttachments() override {
-        for (const QString& path : Files) QFile::remove(path);
-    }
-    QStringList Files;
-};
 
 namespace {
 
@@ -51,10 +37,9 @@ void actResultFuncSendMailExecute(TMainForm& form) {
                                  Icon::Error, Buttons::Ok);
         return;
     }
-    auto* kept = dynamic_cast<TMailAttachments*>(
-        form.findChild<QObject*>("MailAttachments", Qt::FindDirectChildrenOnly));
-    if (!kept) kept = new TMailAttachments(form);
-    kept->Files << picture;
+    // The mail program runs on its own and may attach the file at any time, even after the
+    // editor has closed (a message window left open): the picture stays in the exchange folder,
+    // whose stale files go at a later start.
 }
 
 void actResultFuncHandPhoneExecute(TMainForm& form) {

@@ -74,8 +74,25 @@ void actResultFuncPrintExecute(TMainForm& form) {
 
 QString WallpaperFilePath() { return SystemFolderPath() + "KivoImageEditor Wallpaper.BMP"; }
 
-bool SetDesktopWallpaper(const BitmapHandle& bitmap, int style) {
+namespace {
+
+QString WallpaperFailureText(WallpaperFailure failure) {
+    if (failure == WallpaperFailure::NoSetter)
+        return "바탕화면을 바꾸지 못했습니다.\r\n바탕화면을 설정하는 프로그램(gsettings, "
+               "xfconf-query, feh)을 찾을 수 없습니다.";
+    return "바탕화면을 바꾸지 못했습니다.";
+}
+
+}  // namespace
+
+bool SetDesktopWallpaper(const BitmapHandle& bitmap, int style, QString* failure) {
     Registry& registry = *Current().Registry;
+    Wallpaper& desktop = *Current().Wallpaper;
+    auto apply = [&](const QString& file) {
+        if (desktop.Apply(file, style == 999 ? 0 : style)) return true;
+        if (failure) *failure = WallpaperFailureText(desktop.LastFailure());
+        return false;
+    };
     const QString key = "Control Panel/Desktop";
     auto write = [&](const QString& wallpaper, const QString& tile, const QString& styleText) {
         registry.WriteString(HKEY_CURRENT_USER, key, "Wallpaper", wallpaper);
@@ -86,23 +103,28 @@ bool SetDesktopWallpaper(const BitmapHandle& bitmap, int style) {
     };
     if (style == 999) {
         write(QString(), "0", "0");
-        return Current().Wallpaper->Apply(QString(), 0);
+        return apply(QString());
     }
     if (!bitmap.Allocated()) return false;
     const QString file = WallpaperFilePath();
     if (SystemFolderPath().isEmpty() ||
-        L_SaveBitmap(QFile::encodeName(file).toStdString(), &bitmap, FILE_BMP, 0, 2) != SUCCESS)
+        L_SaveBitmap(QFile::encodeName(file).toStdString(), &bitmap, FILE_BMP, 0, 2) != SUCCESS) {
+        if (failure) *failure = "바탕화면을 바꾸지 못했습니다.\r\n바탕화면 그림을 저장할 수 없습니다.";
         return false;
+    }
     write(file, style == 1 ? "1" : "0", QString::number(style));
-    return Current().Wallpaper->Apply(file, style);
+    return apply(file);
 }
 
 void TBXItemSetWallpaperStyleAndDelClick(TMainForm& form, int tag) {
     if (!form.WorkBitmap.Allocated()) return;  // also for "지우기"
+    QString failure;
     try {
-        SetDesktopWallpaper(form.WorkBitmap, tag);
+        if (SetDesktopWallpaper(form.WorkBitmap, tag, &failure)) return;
     } catch (...) {
     }
+    Current().Messages->Show(&form, failure.isEmpty() ? WallpaperFailureText({}) : failure,
+                             MessageCaption, Icon::Warning, Buttons::Ok);
 }
 
 void RegisterPrintAndWallpaperCommands(TMainForm& form) {

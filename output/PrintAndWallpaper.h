@@ -38,8 +38,10 @@ QString WallpaperFilePath();
 // Style 0 centred, 1 tiled, 2 stretched, 999 clear. Writes the picture as a BMP at its own
 // depth (not for 999), then the values "Wallpaper", "TileWallpaper", "WallpaperStyle",
 // "WallpaperOriginX", "WallpaperOriginY" under HKEY_CURRENT_USER "Control Panel/Desktop", then
-// has the desktop apply them. False, with nothing written, when the picture cannot be saved.
-bool SetDesktopWallpaper(const BitmapHandle& bitmap, int style);
+// has the desktop apply them. False, with nothing written, when the picture cannot be saved;
+// false also when the desktop did not take it. failure, when given, gets the reason for the user.
+bool SetDesktopWallpaper(const BitmapHandle& bitmap, int style, QString* failure = nullptr);
+// The menu's wallpaper entries; a wallpaper that cannot be set is told in a message.
 void TBXItemSetWallpaperStyleAndDelClick(TMainForm& form, int tag);
 
 void RegisterPrintAndWallpaperCommands(TMainForm& form);

@@ -1,8 +1,12 @@
 // The commands that hand the picture on, on the real main window with the platform scripted:
-// e-mail (what xdg-email is given, the failure message, no exchange picture left), the phone
+// e-mail (what xdg-email is given, the failure message, the attachment kept; the real start of a
+// stub xdg-email that keeps running, which the window does not wait for), the phone
 // program and its download-page fallback, the print-order page, printing (the plug-in when it
 // is there, never from the current folder; else the print dialog, printed to a PDF and read
-// back with pdftoppm), and the wallpaper values and setter commands per desktop.
+// back with pdftoppm), and the wallpaper values and setter commands per desktop, run for real
+// against stub setters on PATH or none (told to the user).
+
+#include <signal.h>
 
 #include <QPrinter>
 #include <QProcess>
@@ -52,6 +56,22 @@ struct Fixture : Environment, kivo::test::EditorFixture {
     }
 };
 
+// A shell script made executable.
+void WriteProgram(const QString& path, const QString& body) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\n" + body).toUtf8());
+    f.close();
+    QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// PATH is only folder while it lives: the programs there, no others.
+struct ScopedPath {
+    QByteArray Old = qgetenv("PATH");
+    explicit ScopedPath(const QString& folder) { qputenv("PATH", folder.toUtf8()); }
+    ~ScopedPath() { qputenv("PATH", Old); }
+};
+
 QString PrintToPdfPath;
 bool PrintDialogShown = false;
 bool PrintToPdf(QWidget*, QPrinter& printer) {
@@ -87,7 +107,7 @@ private slots:
         QVERIFY(f.Fakes.Desktop.Urls.empty());
     }
 
-    void mailAttachesTheJpegAndCleansUp() {
+    void mailAttachesTheJpegAndKeepsIt() {
         QString attached, system;
         {
             Fixture f;
@@ -111,9 +131,46 @@ private slots:
             QCOMPARE(f.Fakes.Messages.Asked[0].Text, QString("메일을 보내는데 실패하였습니다."));
             QCOMPARE(f.Fakes.Messages.Asked[0].IconShown, kivo::platform::Icon::Error);
             QCOMPARE(FilesIn(system), QStringList({"PIC2004210_95345.JPG"}));
+            // The one handed over stays when the editor closes: the mail program may still
+            // attach it.
+            f.Form.reset();
+            QVERIFY(QFileInfo::exists(attached));
         }
-        // The one handed over goes when the editor closes.
-        QVERIFY(!QFileInfo::exists(attached));
+    }
+
+    // The real mail hand-over with a stub xdg-email on PATH that records its arguments and then
+    // keeps running, as a mail program does while its message window is open: the command
+    // returns while it runs, and the attachment outlives the editor.
+    void mailProgramRunsOnItsOwn() {
+        QTemporaryDir bin;
+        WriteProgram(bin.filePath("xdg-email"),
+                     "printf '%s\\n' \"$@\" > '" + bin.filePath("args") + "'\n"
+                     "echo $$ > '" + bin.filePath("pid.tmp") + "'\n"
+                     "/bin/mv '" + bin.filePath("pid.tmp") + "' '" + bin.filePath("pid") + "'\n"
+                     "exec /bin/sleep 20\n");
+        const ScopedPath path(bin.path());
+        QString attached;
+        pid_t mailer = 0;
+        {
+            Fixture f;
+            kivo::platform::Services real;
+            real.Desktop = &kivo::platform::RealDesktop();
+            const kivo::platform::ScopedServices installed(real);
+            f.Load(Solid(40, 30, 24, RGBColor(10, 200, 30)));
+            f.Click("menu", "이메일 전송");
+            attached = f.System.filePath("PIC2004210_95345.JPG");
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(bin.filePath("pid")), 10000);
+            mailer = pid_t(ReadText(bin.filePath("pid")).trimmed().toInt());
+            QVERIFY(mailer > 0);
+            // Still running after the command has returned.
+            QCOMPARE(::kill(mailer, 0), 0);
+            QCOMPARE(ReadText(bin.filePath("args")).split('\n', Qt::SkipEmptyParts),
+                     QStringList({"--subject", "Kivo Image Editor", "--attach", attached}));
+            QVERIFY(f.Fakes.Messages.Asked.empty());
+            f.Form.reset();
+            QVERIFY(QFileInfo::exists(attached));
+        }
+        ::kill(mailer, SIGKILL);
     }
 
     void phoneProgramOrItsDownloadPage() {
@@ -268,6 +325,67 @@ private slots:
         qputenv("KIVO_SYSTEM_DIR", f.System.path().toUtf8());
         QCOMPARE(f.Registry("Wallpaper"), QString("<none>"));
         QVERIFY(f.Fakes.Wallpaper.Applied.empty());
+    }
+
+    // The real setters, found on PATH: none at all (the message says so), a stub that sets it
+    // (no message; what it was given), and one that refuses.
+    void wallpaperThatCannotBeSetIsTold_data() {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("stub");  // the program put on PATH, "" for none
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("calls");  // what the stub recorded, FILE for the picture
+        const QString none = "바탕화면을 바꾸지 못했습니다.\r\n바탕화면을 설정하는 프로그램"
+                             "(gsettings, xfconf-query, feh)을 찾을 수 없습니다.";
+        QTest::newRow("no feh") << "" << "" << 0 << none << "";
+        QTest::newRow("no gsettings") << "GNOME" << "" << 0 << none << "";
+        QTest::newRow("no xfconf-query") << "XFCE" << "" << 0 << none << "";
+        QTest::newRow("feh sets it") << "" << "feh" << 0 << "" << "feh --no-fehbg --bg-tile FILE";
+        QTest::newRow("feh refuses") << "" << "feh" << 1 << "바탕화면을 바꾸지 못했습니다."
+                                     << "feh --no-fehbg --bg-tile FILE";
+        QTest::newRow("gsettings sets it") << "GNOME" << "gsettings" << 0 << ""
+            << "gsettings set org.gnome.desktop.background picture-uri URI\n"
+               "gsettings set org.gnome.desktop.background picture-uri-dark URI\n"
+               "gsettings set org.gnome.desktop.background picture-options wallpaper";
+    }
+    void wallpaperThatCannotBeSetIsTold() {
+        QFETCH(QString, desktop);
+        QFETCH(QString, stub);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QString, calls);
+        QTemporaryDir bin;
+        const QString log = bin.filePath("calls");
+        if (!stub.isEmpty())
+            WriteProgram(bin.filePath(stub), "echo \"${0##*/} $*\" >> '" + log + "'\nexit " +
+                                                 QString::number(exitCode) + "\n");
+        const ScopedPath path(bin.path());
+        const QByteArray oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+        const QByteArray oldSession = qgetenv("XDG_SESSION_TYPE");
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        qputenv("XDG_SESSION_TYPE", "x11");
+        {
+            Fixture f;
+            kivo::platform::Services real;
+            real.Wallpaper = &kivo::platform::RealWallpaper();
+            const kivo::platform::ScopedServices installed(real);
+            f.Load(Solid(16, 16, 24, RGBColor(40, 90, 160)));
+            f.Click("menu", "바둑판");
+            if (message.isEmpty()) {
+                QVERIFY(f.Fakes.Messages.Asked.empty());
+            } else {
+                QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
+                QCOMPARE(f.Fakes.Messages.Asked[0].Text, message);
+                QCOMPARE(f.Fakes.Messages.Asked[0].IconShown, kivo::platform::Icon::Warning);
+            }
+            const QString file = f.System.filePath("KivoImageEditor Wallpaper.BMP");
+            QString expected = calls;
+            expected.replace("FILE", file).replace(
+                "URI", QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded()));
+            QCOMPARE(ReadText(log).trimmed(), expected);
+        }
+        qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+        qputenv("XDG_SESSION_TYPE", oldSession);
     }
 
     void wallpaperSetterPerDesktop_data() {

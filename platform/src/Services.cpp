@@ -197,7 +197,9 @@ public:
         return QProcess::startDetached(program, arguments);
     }
     bool SendMail(const QString& subject, const QString& attachment) override {
-        return QProcess::execute("xdg-email", {"--subject", subject, "--attach", attachment}) == 0;
+        // xdg-email returns only when some mail programs close their message window: run on the
+        // window's thread it would hold the editor until then.
+        return QProcess::startDetached("xdg-email", {"--subject", subject, "--attach", attachment});
     }
 };
 

@@ -22,9 +22,12 @@ QString GnomeOption(int style) {
     }
 }
 
-QString Run(const QString& program, const QStringList& arguments, bool* ok) {
+// ok: it ran and succeeded; started (when given): it could be started at all.
+QString Run(const QString& program, const QStringList& arguments, bool* ok,
+            bool* started = nullptr) {
     QProcess p;
     p.start(program, arguments);
+    if (started) *started = p.waitForStarted(10000);
     const bool finished = p.waitForFinished(10000);
     *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!finished) p.kill();
@@ -37,19 +40,32 @@ public:
         const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
         const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland";
         QStringList xfce;
+        Failure = WallpaperFailure::None;
         if (Has(desktop.split(':'), "XFCE")) {
-            bool ok = false;
-            xfce = Run("xfconf-query", {"-c", "xfce4-desktop", "-l"}, &ok).split('\n');
+            bool ok = false, started = false;
+            xfce = Run("xfconf-query", {"-c", "xfce4-desktop", "-l"}, &ok, &started).split('\n');
+            if (!started) {
+                Failure = WallpaperFailure::NoSetter;
+                return false;
+            }
         }
         const auto commands = WallpaperCommands(desktop, wayland, file, style, xfce);
-        bool all = !commands.empty();
+        Failure = commands.empty() ? WallpaperFailure::SetterFailed : WallpaperFailure::None;
         for (const WallpaperCommand& c : commands) {
-            bool ok = false;
-            Run(c.Program, c.Arguments, &ok);
-            all = all && ok;
+            bool ok = false, started = false;
+            Run(c.Program, c.Arguments, &ok, &started);
+            if (!started) {
+                Failure = WallpaperFailure::NoSetter;
+                return false;
+            }
+            if (!ok) Failure = WallpaperFailure::SetterFailed;
         }
-        return all;
+        return Failure == WallpaperFailure::None;
     }
+    WallpaperFailure LastFailure() const override { return Failure; }
+
+private:
+    WallpaperFailure Failure = WallpaperFailure::None;
 };
 
 }  // namespace

@@ -82,7 +82,9 @@ public:
     virtual bool OpenUrl(const QString& url) = 0;
     virtual bool OpenFolder(const QString& path) = 0;
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
-    // Hands a message with one attachment to the user's mail program; true when it took it.
+    // Hands a message with one attachment to the user's mail program, started on its own (the
+    // caller does not wait for it); true when it started. The mail program may read the
+    // attachment at any time later, so the caller must leave the file in place.
     virtual bool SendMail(const QString& subject, const QString& attachment) = 0;
 };
 
@@ -95,12 +97,20 @@ public:
     virtual bool Notify(uint64_t hostWindow, const QString& savedPath) = 0;
 };
 
+// Why the last Apply of a Wallpaper returned false.
+enum class WallpaperFailure {
+    None,          // it did not fail, or the setter gives no reason
+    NoSetter,      // no program that sets this desktop's wallpaper is installed
+    SetterFailed,  // the setter ran and refused
+};
+
 // The desktop's wallpaper, as the Windows wallpaper call set it: style 0 centred, 1 tiled,
 // 2 stretched; an empty file clears it. True when the desktop took the setting.
 class Wallpaper {
 public:
     virtual ~Wallpaper() = default;
     virtual bool Apply(const QString& file, int style) = 0;
+    virtual WallpaperFailure LastFailure() const { return WallpaperFailure::None; }
 };
 
 // One program run of a desktop's own wallpaper setter.
