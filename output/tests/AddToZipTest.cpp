@@ -19,6 +19,7 @@
 #include "FrmAddToZip.h"
 #include "ZipArchive.h"
 #include "support/EditorFixture.h"
+#include "support/RawNamesDir.h"
 
 namespace {
 
@@ -357,8 +358,8 @@ private slots:
     // mark. An update finds both again.
     void folderZipKeepsNamesThatAreNotUtf8() {
         kivo::platform::FakePlatform fakes;
-        QTemporaryDir dir;
-        const QString folder = dir.filePath("Trip");
+        const kivo::test::RawNamesDir dir;
+        const QString folder = dir.path() + "/Trip";
         QDir().mkpath(folder + "/sub");
         const QByteArray latin1 = "caf\xe9.jpg", euckr = "\xbb\xe7\xc1\xf8.png";  // café, 사진
         const QByteArray raw = QFile::encodeName(folder);
@@ -371,7 +372,7 @@ private slots:
         QVERIFY2(form.LastResult.Ok, qPrintable(form.LastResult.Error));
         QCOMPARE(form.LastResult.Written, 3);
         QCOMPARE(fakes.Messages.Asked.back().Text, QString("압축 완료"));
-        const QString archive = dir.filePath("Trip.ZIP");
+        const QString archive = dir.path() + "/Trip.ZIP";
         QCOMPARE(Tool("unzip", {"-t", archive}).Exit, 0);
         // The UTF-8 mark (general purpose flag bit 11) only on the UTF-8 name, as Python's
         // zipfile reads the central directory.
