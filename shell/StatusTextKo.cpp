@@ -20,6 +20,12 @@ const char* StatusTextKo(int status) {
         case ERROR_INV_FORMAT: return "알 수 없는 파일 형식 코드입니다";
         case ERROR_NO_CLIPBOARD_DATA: return "클립보드에 사진이 없습니다";
         case ERROR_NO_SCREEN: return "캡처할 화면이 없습니다";
+        case ERROR_DISK_FULL: return "디스크 공간이 부족합니다";
+        case ERROR_ACCESS_DENIED: return "쓰기 권한이 없습니다";
+        case ERROR_FILE_READONLY: return "읽기 전용 파일입니다";
+        case ERROR_PATH_NOT_FOUND: return "폴더가 없습니다";
+        case ERROR_READONLY_DISK: return "읽기 전용 디스크입니다";
+        case ERROR_FILE_EXISTS: return "같은 이름의 파일이 이미 있습니다";
         case FAILURE: return "작업을 하지 못했습니다";
         default: return "내부 오류가 발생했습니다";
     }

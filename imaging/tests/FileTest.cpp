@@ -89,14 +89,15 @@ TEST_F(FileTest, SaveIntoAnUnwritableFolderFails) {
         std::ofstream(Dir / "plain");
         BitmapHandle photo = kivo::test::MakePhotoFixture(4, 4);
         EXPECT_EQ(L_SaveBitmap((Dir / "plain" / "x.bmp").string(), &photo, FILE_BMP, 24),
-                  ERROR_FILE_WRITE);
+                  ERROR_PATH_NOT_FOUND);
         return;
     }
     fs::path locked = Dir / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     BitmapHandle photo = kivo::test::MakePhotoFixture(4, 4);
-    EXPECT_EQ(L_SaveBitmap((locked / "x.bmp").string(), &photo, FILE_BMP, 24), ERROR_FILE_WRITE);
+    EXPECT_EQ(L_SaveBitmap((locked / "x.bmp").string(), &photo, FILE_BMP, 24),
+              ERROR_ACCESS_DENIED);
     fs::permissions(locked, fs::perms::owner_all);
 }
 

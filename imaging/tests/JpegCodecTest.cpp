@@ -271,7 +271,7 @@ TEST_F(JpegTest, ConvertFileStreamsNetpbmRowsToTheSameFile) {
     EXPECT_FALSE(std::filesystem::exists(Dir / "short.jpg"));
     EXPECT_EQ(L_ConvertFile((Dir / "photo.ppm").string(), (Dir / "no" / "such.jpg").string(),
                             FILE_JPEG, keep, 2, &info),
-              ERROR_FILE_WRITE);
+              ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(info.Width, Photo.Width);
 }
 

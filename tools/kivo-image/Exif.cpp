@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "Commands.h"
@@ -9,9 +11,12 @@
 int RunExif(const Args& args) {
     if (args.size() != 1) return Fail("exif", "expected exactly one FILE");
     const std::string& path = args[0];
+    // A folder opens for reading too: only a regular file (or a link to one) is a photo.
+    struct stat st{};
     std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe) return Fail(path, L_StatusText(ERROR_FILE_OPEN));
-    std::fclose(probe);
+    const bool regular = probe && ::fstat(::fileno(probe), &st) == 0 && S_ISREG(st.st_mode);
+    if (probe) std::fclose(probe);
+    if (!regular) return Fail(path, L_StatusText(ERROR_FILE_OPEN));
     kivo::exif::PictureFacts facts = kivo::exif::FileFacts(path);
     FileInfo info;
     BitmapHandle bitmap;

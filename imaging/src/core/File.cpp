@@ -18,6 +18,7 @@
 #include "core/Metadata.h"
 #include "core/ParallelRows.h"
 #include "kivo/imaging/ColorRes.h"
+#include "kivo/imaging/ReplaceFile.h"
 
 namespace {
 
@@ -109,82 +110,6 @@ int LoadFromMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bitsPe
     } catch (...) {
         return ERROR_INTERNAL;
     }
-}
-
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// A file written beside the target and renamed over it when complete, so the target is either
-// the old file or the complete new one. The new file gets the usual 0666 & ~umask permissions,
-// or the permissions of the file it replaces. It is made on the first write; one that is never
-// committed is removed.
-class AtomicFile {
-public:
-    explicit AtomicFile(std::string path) : Path(std::move(path)) {}
-    ~AtomicFile() {
-        if (Fd >= 0) {
-            ::close(Fd);
-            ::unlink(Temp.data());
-        }
-    }
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-
-    bool Write(const uint8_t* data, size_t size) {
-        if (Fd < 0 && !Open()) return false;
-        for (size_t done = 0; done < size;) {
-            const ssize_t n = ::write(Fd, data + done, size - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += size_t(n);
-        }
-        return true;
-    }
-    int Commit() {
-        if (Fd < 0 && !Open()) return ERROR_FILE_WRITE;
-        const int fd = Fd;
-        Fd = -1;
-        if (::close(fd) != 0 || ::rename(Temp.data(), Path.c_str()) != 0) {
-            ::unlink(Temp.data());
-            return ERROR_FILE_WRITE;
-        }
-        return SUCCESS;
-    }
-
-private:
-    bool Open() {
-        const std::string tmpl = DirectoryOf(Path) + "/.kivo-save-XXXXXX";
-        Temp.assign(tmpl.begin(), tmpl.end());
-        Temp.push_back('\0');
-        mode_t mode;
-        struct stat st{};
-        if (::stat(Path.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode)) return false;
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        Fd = ::mkstemp(Temp.data());
-        if (Fd < 0) return false;
-        ::fchmod(Fd, mode);
-        return true;
-    }
-
-    std::string Path;
-    std::vector<char> Temp;
-    int Fd = -1;
-};
-
-int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    AtomicFile file(path);
-    if (!file.Write(bytes.data(), bytes.size())) return ERROR_FILE_WRITE;
-    return file.Commit();
 }
 
 bool IsGreyRamp(const ColorPalette& pal) {
@@ -303,8 +228,9 @@ namespace {
 
 // Encodes the bitmap into `writer`. When `file` is given and nothing has to be patched into the
 // finished file (no metadata to embed), the writer streams into it as the codec allows.
-int EncodeBitmap(kivo::ByteWriter& writer, AtomicFile* file, const BitmapHandle* h, int format,
-                 int bitsPerPixel, int quality, int flags, const std::atomic<bool>* cancel) {
+int EncodeBitmap(kivo::ByteWriter& writer, kivo::ReplacingFile* file, const BitmapHandle* h,
+                 int format, int bitsPerPixel, int quality, int flags,
+                 const std::atomic<bool>* cancel) {
     if (!h) return ERROR_INV_PARAMETER;
     if (!h->Allocated()) return ERROR_NO_BITMAP;
     const kivo::CodecEntry* codec = kivo::CodecForSaveFormat(format);
@@ -368,13 +294,19 @@ int L_SaveBitmap(const std::string& path, const BitmapHandle* h, int format, int
                  int quality, int flags) {
     if (!h || path.empty()) return ERROR_INV_PARAMETER;
     try {
-        AtomicFile file(path);
+        // The target is checked before the picture is encoded: a read-only file or a missing
+        // folder is known at once.
+        const unsigned replace = flags & SAVE_OWNER_ONLY ? unsigned(kivo::REPLACE_OWNER_ONLY) : 0u;
+        kivo::ReplacingFile file(path, replace);
+        if (const int opened = file.Open(); opened != SUCCESS) return opened;
         kivo::ByteWriter writer;
         const int status =
             EncodeBitmap(writer, &file, h, format, bitsPerPixel, quality, flags, nullptr);
+        if (file.Status() != SUCCESS) return file.Status();
         if (status != SUCCESS) return status;
         const std::vector<uint8_t>& rest = writer.Buffer();
-        if (writer.Failed() || !file.Write(rest.data(), rest.size())) return ERROR_FILE_WRITE;
+        if (writer.Failed() || !file.Write(rest.data(), rest.size()))
+            return file.Status() != SUCCESS ? file.Status() : ERROR_FILE_WRITE;
         return file.Commit();
     } catch (const std::bad_alloc&) {
         return ERROR_NO_MEMORY;
@@ -436,7 +368,7 @@ int StreamPnmToJpeg(const std::string& in, const std::string& out, int format,
     const int status = kivo::WriteJpegRows(PnmRowStream::Next, &stream, rows.Width, rows.Height,
                                            rows.Channels, request, writer, progress);
     if (status != SUCCESS) return status;
-    return WriteFileAtomically(out, writer.Buffer());
+    return kivo::ReplaceFileContents(out, writer.Buffer());
 }
 
 }  // namespace

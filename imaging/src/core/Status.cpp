@@ -20,6 +20,12 @@ const char* L_StatusText(int status) {
         case ERROR_NO_CLIPBOARD_DATA: return "no picture on the clipboard";
         case ERROR_INTERNAL: return "internal error";
         case ERROR_NO_SCREEN: return "no screen to capture";
+        case ERROR_DISK_FULL: return "no space left on the disk";
+        case ERROR_ACCESS_DENIED: return "permission denied";
+        case ERROR_FILE_READONLY: return "the file is read-only";
+        case ERROR_PATH_NOT_FOUND: return "the folder does not exist";
+        case ERROR_READONLY_DISK: return "the disk is read-only";
+        case ERROR_FILE_EXISTS: return "a file of that name already exists";
         default: return "unknown error";
     }
 }

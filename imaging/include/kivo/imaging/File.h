@@ -8,8 +8,9 @@
 // Every decoder checks sizes and offsets against the data it has, and refuses pictures above the
 // pixel limit (L_GetMaxPixels) before allocating.
 //
-// Saving writes a temporary file in the target's folder and renames it over the target only when
-// the picture is complete, so a failed save never destroys an existing file.
+// Saving replaces the target only when the picture is complete (ReplaceFile.h), so a failed or
+// killed save never destroys an existing file; a read-only target is refused, a link is written
+// through, and a failure names the system's reason (ERROR_DISK_FULL, ERROR_FILE_READONLY, ...).
 
 #include <atomic>
 #include <cstddef>
@@ -58,6 +59,7 @@ enum ReadOnlyFileFormat : int {
 enum SaveFlags : int {
     SAVE_NO_METADATA = 0x0100,  // write no EXIF, XMP or ICC block (Metadata.h), for privacy
     SAVE_LOSSLESS = 0x0200,     // WebP: lossless instead of lossy by the quality factor
+    SAVE_OWNER_ONLY = 0x0400,   // the file is readable by its owner only (pictures handed on)
 };
 
 struct FileInfo {

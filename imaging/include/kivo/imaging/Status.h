@@ -22,6 +22,13 @@ enum : int {
     ERROR_NO_CLIPBOARD_DATA = -14,
     ERROR_INTERNAL = -15,
     ERROR_NO_SCREEN = -16,       // a screen capture found no screen to take the picture from
+    // Why a file could not be written, from the system's answer (kivo::StatusFromErrno).
+    ERROR_DISK_FULL = -17,       // no space left on the disk, or the user's quota is used up
+    ERROR_ACCESS_DENIED = -18,   // the user may not write in that folder
+    ERROR_FILE_READONLY = -19,   // the file is read-only (its permission bits, or for this user)
+    ERROR_PATH_NOT_FOUND = -20,  // the folder does not exist
+    ERROR_READONLY_DISK = -21,   // the file system is mounted read-only
+    ERROR_FILE_EXISTS = -22,     // a file of that name exists and was not to be replaced
 };
 
 // A short English description of a status code, for command-line messages and logs.
