@@ -263,7 +263,8 @@ bool TMainForm::SaveImageAs() {
         Current().Messages->Show(this,
                                  "이미지를 저장할 수 없습니다.\r\n\r\n" + QString("화일이름 : ") +
                                      QFileInfo(fileName).fileName() + "\r\n" + "컬러비트 : " +
-                                     QString::number(bpp),
+                                     QString::number(bpp) + "\r\n" + "원인 : " +
+                                     QString::fromUtf8(StatusTextKo(result)),
                                  MessageCaption, Icon::Information, Buttons::Ok);
     }
     return result > 0;

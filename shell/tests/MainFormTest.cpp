@@ -430,17 +430,39 @@ private slots:
         QVERIFY(f.Fakes.Host.Notified.empty());  // no host on the command line
     }
 
-    void SaveFailureReportsNameAndDepthAndDoesNotNotify() {
+    // The message names the file, its depth and the system's reason the save failed.
+    void SaveFailureReportsNameDepthAndReasonAndDoesNotNotify_data() {
+        QTest::addColumn<QString>("target");  // in the test's folder; "/..." as it is
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "/nonexistent-folder/out.jpg" << "폴더가 없습니다";
+        QTest::newRow("read-only file") << "out.jpg" << "읽기 전용 파일입니다";
+    }
+    void SaveFailureReportsNameDepthAndReasonAndDoesNotNotify() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
         Fixture f({"kivoEditor", "4711", "/nowhere/start.jpg"});
         f.Load(Photo(16, 16));
         f.Form->PushUndo();
-        f.Fakes.Pickers.SaveAnswers.push_back({true, "/nonexistent-folder/out.jpg", 1});
+        const QString path = target.startsWith('/') ? target : f.Dir.filePath(target);
+        if (!target.startsWith('/')) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("precious") == 8);
+            old.close();
+            QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        f.Fakes.Pickers.SaveAnswers.push_back({true, path, 1});
         f.Form->actFileSaveExecute();
         QVERIFY(f.Form->Modified);  // nothing was saved: the next open must still ask
         QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
         QCOMPARE(f.Fakes.Messages.Asked[0].Text,
-                 QString("이미지를 저장할 수 없습니다.\r\n\r\n화일이름 : out.jpg\r\n컬러비트 : 24"));
+                 "이미지를 저장할 수 없습니다.\r\n\r\n화일이름 : out.jpg\r\n컬러비트 : 24\r\n원인 : " +
+                     reason);
         QVERIFY(f.Fakes.Host.Notified.empty());
+        if (!target.startsWith('/')) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("precious"));
+        }
     }
 
     void SuccessfulSaveNotifiesHostEvenWhenStartFileWasMissing() {
