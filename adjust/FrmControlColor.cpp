@@ -17,6 +17,7 @@
 #include "FrmSizeControl.h"
 #include "Hourglass.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/ReplaceFile.h"
 #include "kivo/imaging/qt/Display.h"
 #include "kivo/platform/Platform.h"
 #include "uFunctions.h"
@@ -396,15 +397,9 @@ void TColorCForm::TakeCompressResult(const TCompressResult& result) {
     if (QFile::exists(CompressTempPath)) QFile::remove(CompressTempPath);
     ShownFactor = -1;
     if (result.Status != SUCCESS || CompressTempPath.isEmpty()) return;
-    QFile file(CompressTempPath);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(result.File.data()), qint64(result.File.size())) !=
-            qint64(result.File.size())) {
-        file.close();
-        QFile::remove(CompressTempPath);
+    if (kivo::ReplaceFileContents(FileSystemPath(CompressTempPath), result.File,
+                                  kivo::REPLACE_OWNER_ONLY) != SUCCESS)
         return;
-    }
-    file.close();
     ShownFactor = result.Factor;
     lblCompressNSize->setText(SizeLabelText(CurrentSizePrefix, int64_t(result.File.size())));
     if (result.PreviewStatus == SUCCESS) L_CopyBitmap(&PreviewBitmap, &result.Preview);

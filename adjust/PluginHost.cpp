@@ -19,9 +19,6 @@ std::string MoreFiltersLibraryName = "KivoMoreFilters.so";
 
 namespace {
 
-const char* const OriginalFileName = "OriKivoEffectImage.Bmp";
-const char* const PreviewFileName = "WokKivoEffectImage.Bmp";
-
 void RemoveIfExists(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -62,8 +59,8 @@ void RunAdvancedFilter(TMainForm& form, int number) {
     // However the steps below end: the status bar follows the zoom reset and the new picture.
     TPictureRefresh refresh(form);
     const QString folder = SystemFolderPath();
-    const std::string imagePath = (folder + OriginalFileName).toStdString();
-    const std::string previewPath = (folder + PreviewFileName).toStdString();
+    const std::string imagePath = (folder + PluginOriginalFileName).toStdString();
+    const std::string previewPath = (folder + PluginPreviewFileName).toStdString();
     BitmapHandle preview;
     try {
         // Without the exchange folder the names would be relative to the current folder.
@@ -76,8 +73,8 @@ void RunAdvancedFilter(TMainForm& form, int number) {
             L_InitBitmap(&preview);
             L_CopyBitmap(&preview, &work);
             L_SizeBitmap(&preview, RectWidth(size), RectHeight(size), SIZE_NORMAL);
-            if (L_SaveBitmap(imagePath, &work, FILE_BMP, 0, 2) == SUCCESS &&
-                L_SaveBitmap(previewPath, &preview, FILE_BMP, 0, 2) == SUCCESS) {
+            if (L_SaveBitmap(imagePath, &work, FILE_BMP, 0, 2, SAVE_OWNER_ONLY) == SUCCESS &&
+                L_SaveBitmap(previewPath, &preview, FILE_BMP, 0, 2, SAVE_OWNER_ONLY) == SUCCESS) {
                 form.PushUndo();
                 CallFilterPlugin(&form, previewPath.c_str(), imagePath.c_str(), number);
                 // The exchange file is a bare BMP: the photo's EXIF, XMP and ICC stay ours.

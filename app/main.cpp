@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) RememberFileSystemPath(QByteArray(argv[i]));
     InstallShippedContent();
     SetEditorModules(RegisterEditorModules);
+    const TSystemFolderLock systemFolder;
     TMainForm form(QApplication::arguments());
     form.show();
     return app.exec();

@@ -271,7 +271,8 @@ TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     if (SystemFolderPath().isEmpty()) throw std::runtime_error("no system folder");
     ExchangeFile.Path = LayerTempPath();
     if (QFile::exists(ExchangeFile.Path)) QFile::remove(ExchangeFile.Path);
-    L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &work, FILE_BMP, work.BitsPerPixel, 2);
+    L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &work, FILE_BMP, work.BitsPerPixel, 2,
+                 SAVE_OWNER_ONLY);
     if (LoadBasePicture(ExchangeFile.Path) != SUCCESS) throw std::runtime_error("picture not read back");
     btnSelectFuncClick(1);
 }
@@ -577,7 +578,8 @@ void TLayerForm::btnOKClick() {
         LayerView->Layers.FlattenIntoBase();
         BitmapHandle result;
         if (Bitmap32ToHandle(LayerView->Layers.Base, result) == SUCCESS)
-            L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &result, FILE_BMP, 24, 2);
+            L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &result, FILE_BMP, 24, 2,
+                         SAVE_OWNER_ONLY);
     } catch (...) {
     }
     accept();
@@ -641,7 +643,8 @@ void TLayerForm::btnGradientOKClick() {
     BitmapHandle bitmap;
     TTemporaryFile gradientFile{SystemFolderPath() + GradientFileName};
     if (Bitmap32ToHandle(picture, bitmap) == SUCCESS &&
-        L_SaveBitmap(FileSystemPath(gradientFile.Path), &bitmap, FILE_BMP, 24, 2) == SUCCESS)
+        L_SaveBitmap(FileSystemPath(gradientFile.Path), &bitmap, FILE_BMP, 24, 2,
+                     SAVE_OWNER_ONLY) == SUCCESS)
         LoadBasePicture(gradientFile.Path);
     GradientPanel->hide();
     LayerBackPanel->show();

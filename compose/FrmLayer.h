@@ -19,6 +19,7 @@
 #include "LayerGeometry.h"
 #include "LayerModel.h"
 #include "kivo/imaging/Bitmap.h"
+#include "uFunctions.h"
 
 class QCheckBox;
 class QEnterEvent;
@@ -32,9 +33,7 @@ class QToolButton;
 class TBannerStrip;
 class TLayerForm;
 
-// The exchange files of the dialog, in SystemFolderPath().
-inline const QString LayerTempFileName = QStringLiteral("LayerTemp.bmp");
-inline const QString GradientFileName = QStringLiteral("kivoGradient.bmp");
+// The dialog's exchange file: SystemFolderPath() + LayerTempFileName (uFunctions.h).
 QString LayerTempPath();
 
 // LayerView: the layered view, scrollable and zoomable. It draws only its viewport, at its scale.

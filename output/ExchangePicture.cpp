@@ -9,7 +9,8 @@ QString SaveExchangePicture(const BitmapHandle& bitmap, const QString& fileName)
     const QString folder = SystemFolderPath();
     if (folder.isEmpty() || !bitmap.Allocated()) return {};
     const QString path = folder + fileName;
-    if (L_SaveBitmap(QFile::encodeName(path).toStdString(), &bitmap, FILE_JPEG, 24, 2) != SUCCESS)
+    if (L_SaveBitmap(QFile::encodeName(path).toStdString(), &bitmap, FILE_JPEG, 24, 2,
+                     SAVE_OWNER_ONLY) != SUCCESS)
         return {};
     return path;
 }

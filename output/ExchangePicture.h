@@ -2,7 +2,7 @@
 
 // The picture handed to something outside the editor (FTP, mail, the phone program): the
 // working picture as a 24-bit JPEG at quality factor 2, in SystemFolderPath() under a name from
-// MakePictureFileName().
+// MakePictureFileName(), readable by the user only.
 
 #include <QString>
 

@@ -1,6 +1,9 @@
 #include "uFunctions.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
 
 #include "kivo/platform/Platform.h"
@@ -79,6 +83,32 @@ QString SystemFolderPath() {
         chmod(QFile::encodeName(folder).constData(), 0700);
     }
     return folder;
+}
+
+bool IsExchangeFileName(const QString& name) {
+    static const QRegularExpression picture(QStringLiteral("^PIC[0-9]+_[0-9]+\\.JPG$"));
+    return name == LayerTempFileName || name == GradientFileName ||
+           name == PluginOriginalFileName || name == PluginPreviewFileName ||
+           picture.match(name).hasMatch();
+}
+
+TSystemFolderLock::TSystemFolderLock() {
+    const QString folder = SystemFolderPath();
+    if (folder.isEmpty()) return;
+    Fd = ::open(QFile::encodeName(folder + ".kivoEditor.lock").constData(),
+                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (Fd < 0) return;
+    // Alone: what is there is left from an earlier run. Another editor's files are its own.
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names)
+            if (IsExchangeFileName(name) && QFile::remove(folder + name)) ++RemovedFiles;
+    }
+    ::flock(Fd, LOCK_SH);
+}
+
+TSystemFolderLock::~TSystemFolderLock() {
+    if (Fd >= 0) ::close(Fd);
 }
 
 QString ProgramFilesPath() {

@@ -25,6 +25,32 @@ struct TPoint {
 // $XDG_DATA_HOME/kivo/system/ (~/.local/share/kivo/system/). Created with mode 0700 when
 // missing; empty when it cannot be created.
 QString SystemFolderPath();
+
+// The exchange files: the user's picture written into SystemFolderPath() for another program or
+// dialog (the FTP upload, mail, the phone program, a filter plug-in, the layer dialog), owner-only
+// (SAVE_OWNER_ONLY). Besides these, every MakePictureFileName() name is one.
+inline const QString LayerTempFileName = QStringLiteral("LayerTemp.bmp");
+inline const QString GradientFileName = QStringLiteral("kivoGradient.bmp");
+inline const QString PluginOriginalFileName = QStringLiteral("OriKivoEffectImage.Bmp");
+inline const QString PluginPreviewFileName = QStringLiteral("WokKivoEffectImage.Bmp");
+bool IsExchangeFileName(const QString& name);
+
+// Held by a running editor for its whole life (a shared lock on SystemFolderPath() +
+// ".kivoEditor.lock"). Made when no other editor holds it, it first removes the exchange files
+// an earlier run left behind (one killed while a picture was handed on); the settings and the
+// wallpaper are never touched.
+class TSystemFolderLock {
+public:
+    TSystemFolderLock();
+    ~TSystemFolderLock();
+    TSystemFolderLock(const TSystemFolderLock&) = delete;
+    TSystemFolderLock& operator=(const TSystemFolderLock&) = delete;
+    int Removed() const { return RemovedFiles; }
+
+private:
+    int Fd = -1;
+    int RemovedFiles = 0;
+};
 // The folder under which "KIVO Image Editor/" holds the program's content, ending in "/":
 // $KIVO_PROGRAM_FILES when set, else $XDG_DATA_HOME/.
 QString ProgramFilesPath();

@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include <sys/stat.h>
+
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +34,11 @@ BitmapHandle Solid(int w, int h, int bpp, ColorRef colour) {
 
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 QString ReadText(const QString& path) {
@@ -122,6 +129,7 @@ private slots:
             QCOMPARE(L_LoadBitmap(attached.toStdString(), &back), int(SUCCESS));
             QCOMPARE(back.BitsPerPixel, 24);
             QVERIFY(f.Fakes.Messages.Asked.empty());
+            QCOMPARE(ModeOf(attached), 0600);  // the user's picture, for the user only
 
             // The mail program cannot take it (or the user cancelled): the message, no file left.
             f.Fakes.Desktop.Result = false;
@@ -193,6 +201,8 @@ private slots:
         // Each transfer leaves one more picture for the program.
         QCOMPARE(FilesIn(f.System.path()),
                  QStringList({"PIC2004210_95345.JPG", "PIC2004210_95346.JPG"}));
+        for (const QString& name : FilesIn(f.System.path()))
+            QCOMPARE(ModeOf(f.System.filePath(name)), 0600);
         QVERIFY(f.Fakes.Desktop.Urls.empty());
 
         QVERIFY(QFile::remove(program));

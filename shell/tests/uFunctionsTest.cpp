@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <memory>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -206,6 +208,56 @@ private slots:
         qunsetenv("KIVO_SYSTEM_DIR");
         qunsetenv("KIVO_PROGRAM_FILES");
         qunsetenv("XDG_DATA_HOME");
+    }
+
+    // Exchange files left by an editor that was killed go at the next start, when no other
+    // editor runs; the settings, the wallpaper and the user's own files stay.
+    void StaleExchangeFilesGoAtTheNextStart() {
+        QTemporaryDir data;
+        qputenv("KIVO_SYSTEM_DIR", data.path().toUtf8());
+        const QString folder = ::SystemFolderPath();
+        const QStringList exchange = {"PIC20261213_2153074.JPG", "LayerTemp.bmp", "kivoGradient.bmp",
+                                      "OriKivoEffectImage.Bmp", "WokKivoEffectImage.Bmp"};
+        const QStringList kept = {"KIVOWEBINFO.INI", "KivoImageEditor Wallpaper.BMP",
+                                  "PIC_notes.JPG", "photo.jpg", "PIC2026.JPG.bak"};
+        auto write = [&](const QStringList& names) {
+            for (const QString& name : names) {
+                QFile file(folder + name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        };
+        auto present = [&](const QStringList& names) {
+            for (const QString& name : names)
+                if (!QFileInfo::exists(folder + name)) return false;
+            return true;
+        };
+        auto absent = [&](const QStringList& names) {
+            for (const QString& name : names)
+                if (QFileInfo::exists(folder + name)) return false;
+            return true;
+        };
+        write(exchange);
+        write(kept);
+        auto first = std::make_unique<TSystemFolderLock>();
+        QCOMPARE(first->Removed(), exchange.size());
+        QVERIFY(absent(exchange));
+        QVERIFY(present(kept));
+
+        // The running editor's own exchange files are not the second one's to remove.
+        write(exchange);
+        auto second = std::make_unique<TSystemFolderLock>();
+        QCOMPARE(second->Removed(), 0);
+        QVERIFY(present(exchange));
+        second.reset();
+        QVERIFY(present(exchange));
+
+        // Both gone (the first one killed): the next start removes what is left.
+        first.reset();
+        TSystemFolderLock next;
+        QCOMPARE(next.Removed(), exchange.size());
+        QVERIFY(absent(exchange));
+        QVERIFY(present(kept));
+        qunsetenv("KIVO_SYSTEM_DIR");
     }
 
     void WebPagesGoThroughTheDesktop() {
