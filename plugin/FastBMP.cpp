@@ -13,6 +13,9 @@
 #include <limits>
 #include <vector>
 
+#include "kivo/imaging/ReplaceFile.h"
+#include "kivo/imaging/Status.h"
+
 namespace kivo::morefilters {
 
 namespace {
@@ -336,28 +339,15 @@ bool TFastBMP::SaveToFile(const std::string& path) const {
     PutU16(header + 28, 24);
     PutU32(header + 34, uint32_t(DataSize));
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(header, 1, headersSize, out) == headersSize;
+    // Over the editor's exchange file: its owner-only bits stay.
+    kivo::ReplacingFile out(path);
+    bool ok = out.Write(header, headersSize);
     std::vector<uint8_t> row(size_t(RowStride), 0);  // padding bytes are written as zeros
     for (int y = Height - 1; ok && y >= 0; --y) {
         std::memcpy(row.data(), RowTable[size_t(y)], 3 * size_t(Width));
-        ok = std::fwrite(row.data(), 1, row.size(), out) == row.size();
+        ok = out.Write(row.data(), row.size());
     }
-    ok = std::fclose(out) == 0 && ok;
-    // mkstemp creates the file private; give the result the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    ok = ok && chmod(temp.c_str(), 0666 & ~mask) == 0;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
+    ok = ok && out.Commit() == SUCCESS;
     return ok;
 }
 

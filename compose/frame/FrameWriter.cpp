@@ -1,10 +1,10 @@
 #include "FrameWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/ReplaceFile.h"
 
 void SetFrameName(TKivoFrameHeader& header, const std::string& nameBytes) {
     std::memset(header.Name, 0, FrameNameSize);
@@ -35,8 +35,5 @@ int WriteFrameFile(const std::string& path, const TKivoFrameHeader& header,
             return status;
     }
     const std::vector<uint8_t> bytes = EncodeFrameFile(header, colourBlob, maskBlob);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return ERROR_FILE_OPEN;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written ? SUCCESS : ERROR_FILE_WRITE;
+    return kivo::ReplaceFileContents(path, bytes);
 }
