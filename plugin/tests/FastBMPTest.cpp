@@ -3,6 +3,7 @@
 // 24-bit writer.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -291,6 +292,28 @@ TEST(FastBMPWriter, WritesA24BitFileImageMagickReadsBack) {
     }
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 1);
+}
+
+// The plug-in writes its result over the editor's exchange file: that file stays the user's
+// only, a link to it stays a link, and a read-only one is not replaced.
+TEST(FastBMPWriter, WritingBackHonoursTheFileItReplaces) {
+    TempDir dir;
+    TFastBMP bmp(4, 2);
+    const std::string exchange = dir.File("OriKivoEffectImage.Bmp");
+    std::ofstream(exchange) << "old";
+    ASSERT_EQ(::chmod(exchange.c_str(), 0600), 0);
+    fs::create_symlink("OriKivoEffectImage.Bmp", dir.File("link.bmp"));
+    ASSERT_TRUE(bmp.SaveToFile(dir.File("link.bmp")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.bmp")));
+    EXPECT_EQ(fs::status(exchange).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Packed(*TFastBMP::CreateFromFile(exchange)), Packed(bmp));
+
+    const std::string locked = dir.File("locked.bmp");
+    std::ofstream(locked) << "old";
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    EXPECT_FALSE(bmp.SaveToFile(locked));
+    EXPECT_EQ(fs::file_size(locked), 3u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 3);
 }
 
 TEST(FastBMPWriter, FailedWriteKeepsNothingAndReportsFalse) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -523,6 +524,30 @@ TEST(KivoFramePlacement, PalettePhotoIsPlacedAtTwentyFourBits) {
     ASSERT_EQ(FramePicture(frame, &photo), SUCCESS);
     EXPECT_EQ(photo.BitsPerPixel, 24);
     EXPECT_EQ(L_GetPixelColor(&photo, 25, 25), RGBColor(200, 200, 200));
+}
+
+// A frame file written over a link writes the file it points to; a read-only one is kept.
+TEST(KivoFrameFile, WritingHonoursTheFileItReplaces) {
+    TempDir dir;
+    {
+        std::ofstream(dir / "real.kfrm") << "old";
+    }
+    ::chmod((dir / "real.kfrm").c_str(), 0640);
+    fs::create_symlink("real.kfrm", dir / "link.kfrm");
+    ASSERT_EQ(WriteFrameFile(dir / "link.kfrm", TestHeader(), TestFramePicture(), nullptr), SUCCESS);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.kfrm"));
+    EXPECT_EQ(fs::status(dir / "real.kfrm").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    TKivoFrame frame;
+    EXPECT_EQ(frame.LoadFromFile(dir / "real.kfrm"), SUCCESS);
+
+    {
+        std::ofstream(dir / "locked.kfrm") << "old";
+    }
+    ::chmod((dir / "locked.kfrm").c_str(), 0444);
+    EXPECT_EQ(WriteFrameFile(dir / "locked.kfrm", TestHeader(), TestFramePicture(), nullptr),
+              ERROR_FILE_READONLY);
+    EXPECT_EQ(fs::file_size(dir / "locked.kfrm"), 3u);
 }
 
 TEST(KivoFrameThumbnail, EightBitBmpOfOneHundredSquare) {
