@@ -1,5 +1,9 @@
 #include "FrmAddToZip.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QApplication>
@@ -43,6 +47,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     if (bold) style += "font-weight:bold;";
     if (!style.isEmpty()) label->setStyleSheet(style);
     return label;
+}
+
+// The path of a dropped file as the file system's bytes: a name that is not UTF-8 arrives
+// percent-encoded, which QUrl::toLocalFile cannot turn into a QString without losing it.
+QString DroppedPath(const QUrl& url) {
+    return RememberFileSystemPath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 }  // namespace
@@ -138,7 +148,7 @@ bool TAddToZipForm::eventFilter(QObject* watched, QEvent* event) {
             auto* drop = static_cast<QDropEvent*>(event);
             QStringList paths;
             for (const QUrl& url : drop->mimeData()->urls())
-                if (url.isLocalFile()) paths << url.toLocalFile();
+                if (url.isLocalFile()) paths << DroppedPath(url);
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             DropFileTargetDrop(paths);
@@ -152,7 +162,11 @@ void TAddToZipForm::AddRow(const QString& path) {
     auto* row = new QTreeWidgetItem(ZipListView);
     row->setText(0, QFileInfo(path).fileName());
     row->setToolTip(0, path);  // a long name is cut in its column; the tip shows it whole
-    row->setText(1, FormatFileSize(GetFileSizeBytes(path)));
+    int32_t size = GetFileSizeBytes(path);
+    struct stat info {};
+    if (size < 0 && ::stat(FileSystemPath(path).c_str(), &info) == 0)  // a name that is not UTF-8
+        size = int32_t(std::min<int64_t>(info.st_size, INT32_MAX));
+    row->setText(1, FormatFileSize(size));
     ZipFileList << path;
 }
 

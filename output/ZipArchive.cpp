@@ -30,6 +30,7 @@ const QStringList StoredSuffixes = {"GIF", "PNG", "Z",   "ZIP", "ZOO", "ARC", "L
 // progress bar and the dialog learns which file is being packed.
 struct TCountingSource {
     QByteArray Path;
+    bool NoLinks = false;
     QString Name;
     int64_t Size = 0;
     time_t MTime = 0;
@@ -45,12 +46,20 @@ struct TCountingSource {
     }
 };
 
+std::FILE* OpenSource(const QByteArray& path, bool noLinks) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | (noLinks ? O_NOFOLLOW : 0));
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 zip_int64_t CountingSourceCallback(void* userdata, void* data, zip_uint64_t len,
                                    zip_source_cmd_t cmd) {
     auto* s = static_cast<TCountingSource*>(userdata);
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
-        s->File = std::fopen(s->Path.constData(), "rb");
+        s->File = OpenSource(s->Path, s->NoLinks);
         if (!s->File) {
             zip_error_set(&s->Error, ZIP_ER_OPEN, errno);
             return -1;
@@ -154,7 +163,7 @@ void CollectFolder(const fs::path& root, const fs::path& folder, const QByteArra
             out.Entries.push_back({QByteArray(), relative + '/', QByteArray()});
             CollectFolder(root, item.path(), relative + '/', out);
         } else if (item.is_regular_file(ec)) {
-            out.Entries.push_back({Bytes(item.path()), relative, QByteArray()});
+            out.Entries.push_back({Bytes(item.path()), relative, QByteArray(), true});
         }
         // Sockets, pipes and devices are no files to pack.
     }
@@ -238,12 +247,12 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
     // Every file must be readable before the archive is touched.
     for (const TZipEntry& e : entries) {
         if (e.Source.isEmpty()) continue;
-        const int fd = ::open(e.Source.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        std::FILE* probe = OpenSource(e.Source, e.NoLinks);
+        if (!probe) {
             result.Error = QString("화일을 읽을 수 없습니다: %1").arg(Shown(e.Source));
             return result;
         }
-        ::close(fd);
+        std::fclose(probe);
     }
 
     // The names as stored: "\" replaced, and a replaced name that meets another made unique.
@@ -357,6 +366,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
         } else {
             auto* state = new TCountingSource;
             state->Path = p.Entry->Source;
+            state->NoLinks = p.Entry->NoLinks;
             state->Name = Shown(p.Entry->Source.mid(p.Entry->Source.lastIndexOf('/') + 1));
             state->Size = int64_t(p.Info.st_size);
             state->MTime = p.Info.st_mtime;

@@ -33,6 +33,9 @@ struct TZipEntry {
     QByteArray Source;
     QByteArray Name;
     QByteArray LinkTarget;
+    // Source is read only if it is still no link (a folder zip: a file that became a link to
+    // somewhere else after the folder was listed ends the run instead of being followed).
+    bool NoLinks = false;
 };
 
 struct TZipResult {

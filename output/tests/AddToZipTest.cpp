@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -395,6 +396,54 @@ private slots:
         QVERIFY2(again.Ok, qPrintable(again.Error));
         QCOMPARE(again.Written, 0);
         QCOMPARE(again.Skipped, 3);
+    }
+
+    // A file of the folder that is swapped for a link to an outside file between the listing and
+    // the packing is not followed: the run ends with its name and writes nothing.
+    void fileSwappedForALinkAfterListingIsNotFollowed() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Trip");
+        WriteFile(folder + "/a.jpg", Bytes(1000, 'a'));
+        WriteFile(dir.filePath("secret.txt"), "the user's private notes");
+        const std::vector<TZipEntry> entries = FolderEntries(folder);
+        QVERIFY(QFile::remove(folder + "/a.jpg"));
+        QVERIFY(QFile::link(dir.filePath("secret.txt"), folder + "/a.jpg"));
+        const TZipResult r = WriteZipArchive(FolderArchivePath(folder), entries);
+        QVERIFY(!r.Ok);
+        QVERIFY2(r.Error.contains("a.jpg"), qPrintable(r.Error));
+        QVERIFY(!QFileInfo::exists(FolderArchivePath(folder)));
+    }
+
+    // A file dropped from the file manager whose name is not UTF-8 (percent-encoded in its URL)
+    // is listed and packed under its own bytes.
+    void droppedNameThatIsNotUtf8IsPacked() {
+        kivo::platform::FakePlatform fakes;
+        const kivo::test::RawNamesDir dir;
+        const QByteArray name = "caf\xe9.jpg";
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/" + name;
+        WriteRaw(raw, Bytes(3000, 'c'));
+        TAddToZipForm form;
+        form.show();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+        QWidget* target = form.ZipListView->viewport();
+        QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(form.ZipFileList.size(), 1);
+        QCOMPARE(form.ZipListView->topLevelItem(0)->text(1), QString("2 KB"));
+        fakes.Pickers.SaveAnswers.push_back({true, dir.path() + "/dropped", 1});
+        form.btnFileToZipClick();
+        QVERIFY2(form.LastResult.Ok, qPrintable(form.LastResult.Error));
+        const QString archive = dir.path() + "/dropped.ZIP";
+        QCOMPARE(Tool("unzip", {"-t", archive}).Exit, 0);
+        QCOMPARE(NameMarks(archive), (std::map<QByteArray, bool>{{name, false}}));
+        const QString out = Unpack(archive);
+        QVERIFY(!out.isEmpty());
+        QCOMPARE(ReadRaw(QFile::encodeName(out) + "/" + name), Bytes(3000, 'c'));
     }
 
     // An update copies the entries it keeps without decompressing them: one whose data fails
