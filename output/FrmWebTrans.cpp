@@ -60,6 +60,7 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
         MakeLabel(this, names[i][2], examples[i], {exampleX, y, 132, 22},
                   i == 0 ? "color:teal;" : QString());
     }
+    edtUserPassword->setEchoMode(QLineEdit::Password);
     MakeLabel(this, "lblHintCaption", "대상 폴더가 없을때는 공백.....   ", {92, 146, 280, 18},
               "color:navy;");
 
@@ -108,19 +109,20 @@ TWebTransForm::~TWebTransForm() {
 QString TWebTransForm::UploadFilePath() const { return SystemFolderPath() + UploadFileName; }
 
 void TWebTransForm::LoadUploadSettings() {
-    const TUploadSettings s = ::LoadUploadSettings(UploadSettingsPath());
-    edtHost->setText(s.Host);
-    edtUserID->setText(s.UserId);
-    edtUserPassword->setText(s.Password);
-    edtFolder->setText(s.Folder);
+    Settings = ::LoadUploadSettings(UploadSettingsPath());
+    edtHost->setText(Settings.Host);
+    edtUserID->setText(Settings.UserId);
+    edtUserPassword->setText(Settings.Password);
+    edtFolder->setText(Settings.Folder);
 }
 
 void TWebTransForm::SaveUploadSettings() {
+    Settings.Host = edtHost->text();
+    Settings.UserId = edtUserID->text();
+    Settings.Password = edtUserPassword->text();
+    Settings.Folder = edtFolder->text();
     QString error;
-    if (!::SaveUploadSettings(UploadSettingsPath(),
-                              {edtHost->text(), edtUserID->text(), edtUserPassword->text(),
-                               edtFolder->text()},
-                              &error))
+    if (!::SaveUploadSettings(UploadSettingsPath(), Settings, &error))
         Current().Messages->Show(this, error, MessageCaption, Icon::Error, Buttons::Ok);
 }
 
@@ -153,10 +155,23 @@ void TWebTransForm::btnOKClick() {
         edtUserID->setFocus();
         return;
     }
+    const std::optional<TFtpAddress> address = ParseFtpHost(edtHost->text(), Port);
+    if (!address) {
+        Current().Messages->Show(this,
+                                 "호스트(Host) 정보가 올바르지 않습니다.\n"
+                                 "예: ftp.mysite.com, ftp.mysite.com:2121, [2001:db8::1]:21",
+                                 MessageCaption, Icon::Information, Buttons::Ok);
+        edtHost->setFocus();
+        return;
+    }
     setWindowTitle(SendingCaption);
     TFtpRequest request;
-    request.Host = edtHost->text();
-    request.Port = Port;
+    request.Host = address->Host;
+    request.Port = address->Port;
+    if (const auto pin = Settings.TrustedCertificates.find(FtpServerKey(address->Host, address->Port));
+        pin != Settings.TrustedCertificates.end())
+        request.PinnedCertificate = pin->second;
+    request.Ask = [this](const TFtpTrustQuestion& question) { return AskFromWorker(question); };
     request.User = edtUserID->text();
     request.Password = edtUserPassword->text();
     request.Folder = edtFolder->text().trimmed();
@@ -179,6 +194,76 @@ void TWebTransForm::btnOKClick() {
     });
 }
 
+bool TWebTransForm::AskFromWorker(const TFtpTrustQuestion& question) {
+    // Not a blocking call into the window's thread: that thread may be joining this one.
+    struct Pending {
+        std::promise<bool> Answer;
+        std::atomic<bool> Withdrawn{false};
+    };
+    auto pending = std::make_shared<Pending>();
+    std::future<bool> answer = pending->Answer.get_future();
+    QMetaObject::invokeMethod(
+        this,
+        [this, question, pending] {
+            pending->Answer.set_value(!pending->Withdrawn && !Cancel && AskTrust(question));
+        },
+        Qt::QueuedConnection);
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (Cancel) {
+            pending->Withdrawn = true;
+            return false;
+        }
+    }
+    return answer.get();
+}
+
+namespace {
+
+// A fingerprint on two lines of 16 bytes, easier to compare with what a server's owner shows.
+QString TwoLines(const QString& fingerprint) {
+    return fingerprint.size() > 48 ? fingerprint.left(47) + "\n" + fingerprint.mid(48) : fingerprint;
+}
+
+}  // namespace
+
+bool TWebTransForm::AskTrust(const TFtpTrustQuestion& q) {
+    QString text;
+    Icon icon = Icon::Warning;
+    switch (q.Kind) {
+    case TFtpQuestion::UntrustedCertificate:
+        icon = Icon::Question;
+        text = QString("서버 %1 의 인증서를 확인할 수 없습니다.\n(%2)\n\n"
+                       "인증서의 SHA-256 지문:\n%3\n\n"
+                       "서버 관리자가 알려 준 지문과 같을 때만 '예'를 누르세요. 이 인증서를 "
+                       "기억하고 암호화된 연결로 로그인합니다.\n"
+                       "'아니요'를 누르면 아이디와 비밀번호를 보내지 않고 그만둡니다.")
+                   .arg(q.Server, q.Reason, TwoLines(q.Fingerprint));
+        break;
+    case TFtpQuestion::ChangedCertificate:
+        text = QString("경고: 서버 %1 의 인증서가 바뀌었습니다!\n\n"
+                       "기억한 인증서의 SHA-256 지문:\n%2\n\n"
+                       "지금 받은 인증서의 SHA-256 지문:\n%3\n\n"
+                       "누군가 연결을 가로채고 있을 수 있습니다. 서버 관리자가 인증서를 바꾼 "
+                       "것이 확실할 때만 '예'를 누르세요. 새 인증서를 기억하고 로그인합니다.\n"
+                       "'아니요'를 누르면 아이디와 비밀번호를 보내지 않고 그만둡니다.")
+                   .arg(q.Server, TwoLines(q.Pinned), TwoLines(q.Fingerprint));
+        break;
+    case TFtpQuestion::NoEncryption:
+        text = QString("서버 %1 은(는) 암호화(TLS)를 지원하지 않습니다.\n\n"
+                       "계속하면 아이디와 비밀번호와 사진이 암호화되지 않은 채로 보내집니다.\n"
+                       "암호화 없이 계속하시겠습니까?")
+                   .arg(q.Server);
+        break;
+    }
+    const bool yes = Current().Messages->Show(this, text, MessageCaption, icon, Buttons::YesNo) ==
+                     Answer::Yes;
+    if (yes && q.Kind != TFtpQuestion::NoEncryption) {
+        Settings.TrustedCertificates[q.Server] = q.Fingerprint;
+        SaveUploadSettings();
+    }
+    return yes;
+}
+
 void TWebTransForm::ShareFTPWork(int64_t sent, int64_t total) {
     if (Gauge->maximum() != int(total)) Gauge->setMaximum(int(total));
     Gauge->setValue(int(std::min(sent, total)));
@@ -199,7 +284,8 @@ void TWebTransForm::SendFinished(const TFtpResult& result) {
     case TFtpOutcome::TransferFailed: setWindowTitle("화일 업로드 실패..." + secured); break;
     case TFtpOutcome::Cancelled: break;
     case TFtpOutcome::NotConnected:
-        // The caption stays at "전송 중 입니다..." and the client's words are shown.
+    case TFtpOutcome::Declined:
+        // The caption stays at "전송 중 입니다..." and what failed is shown.
         Current().Messages->Show(this, result.Error, MessageCaption, Icon::Error, Buttons::Ok);
         break;
     }

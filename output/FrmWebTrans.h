@@ -3,9 +3,13 @@
 // TWebTransForm: the web-upload dialog. It holds the working picture as a JPEG in the exchange
 // folder while it is open (removed when it goes), asks for the FTP server, and sends the file
 // with UploadFile (WebUpload.h) on a worker thread, so the window keeps painting and "닫 기"
-// can stop a transfer. The settings are read when it opens and written when it closes.
+// can stop a transfer. The settings are read when it opens and written when it closes, and
+// when the user trusts a server's certificate. The upload's questions (an unverifiable or
+// changed certificate, a server without encryption) come to the window's thread and are asked
+// through the platform's message boxes before anything of the login is sent.
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -45,7 +49,10 @@ public:
     // Server time-out and extra certificates for the sends (tests shorten and add them).
     int TimeoutSeconds = 30;
     QString CaFile;
+    // The port when the host box names none.
     int Port = 21;
+    // The settings as read, with the certificates trusted since.
+    TUploadSettings Settings;
 
     void btnOKClick();
     void LoadUploadSettings();
@@ -58,5 +65,8 @@ private:
     std::atomic<bool> Cancel{false};
     void ShareFTPWork(int64_t sent, int64_t total);
     void SendFinished(const TFtpResult& result);
+    // On the worker: asks on the window's thread and waits, giving up (no) when cancelled.
+    bool AskFromWorker(const TFtpTrustQuestion& question);
+    bool AskTrust(const TFtpTrustQuestion& question);
     void StopWorker();
 };

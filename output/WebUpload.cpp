@@ -1,16 +1,22 @@
 #include "WebUpload.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -19,6 +25,7 @@
 namespace {
 
 const char* const Section = "WEBUPINFO";
+const char* const TrustSection = "WEBUPTRUST";
 
 void EnsureCurl() {
     static std::once_flag once;
@@ -26,6 +33,12 @@ void EnsureCurl() {
 }
 
 struct TTransfer {
+    // Set before the attempt: the certificate the login may go to (empty: the system's trust).
+    QString Pinned;
+    // Seen in the TLS handshake: the server's certificate, and why it failed verification.
+    QString Fingerprint;
+    int VerifyError = X509_V_OK;
+    bool PinRefused = false;  // the handshake presented another certificate than Pinned
     std::FILE* File = nullptr;
     int64_t Size = 0;
     bool Started = false;  // the server took the store and asked for data
@@ -77,6 +90,69 @@ curl_socket_t OpenSocket(void* userdata, curlsocktype, curl_sockaddr* address) {
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
+QString Fingerprint(X509* certificate) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!certificate || !X509_digest(certificate, EVP_sha256(), digest, &length)) return {};
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex(':').toUpper());
+}
+
+// The server's certificate is judged inside the TLS handshake, which libcurl finishes before it
+// sends any FTP command over the secured connection: a certificate refused here ends the
+// connection with nothing of the login sent. These replace OpenSSL's chain check for the
+// connection (SSL_CTX_set_cert_verify_callback), so they run for every certificate a server
+// presents, and they are the only judge of it.
+
+// The system's trust: the usual chain check, noting the certificate and the check's verdict.
+int VerifyNoting(X509_STORE_CTX* store, void* userdata) {
+    auto* t = static_cast<TTransfer*>(userdata);
+    t->Fingerprint = Fingerprint(X509_STORE_CTX_get0_cert(store));
+    const int ok = X509_verify_cert(store);
+    t->VerifyError = ok == 1 ? X509_V_OK : X509_STORE_CTX_get_error(store);
+    return ok;
+}
+
+// A pinned server: exactly the trusted certificate, whatever its chain or name.
+int VerifyPinned(X509_STORE_CTX* store, void* userdata) {
+    auto* t = static_cast<TTransfer*>(userdata);
+    t->Fingerprint = Fingerprint(X509_STORE_CTX_get0_cert(store));
+    const bool same = !t->Fingerprint.isEmpty() && t->Fingerprint == t->Pinned;
+    t->PinRefused = !same;
+    return same ? 1 : 0;
+}
+
+CURLcode OnSslContext(CURL*, void* sslContext, void* userdata) {
+    auto* t = static_cast<TTransfer*>(userdata);
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    if (t->Pinned.isEmpty()) {
+        SSL_CTX_set_cert_verify_callback(context, VerifyNoting, t);
+    } else {
+        // libcurl's own chain and name checks are off for a pinned server; a failed pin must
+        // still fail the handshake, which OpenSSL does only in the peer-verifying mode.
+        SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+        SSL_CTX_set_cert_verify_callback(context, VerifyPinned, t);
+    }
+    return CURLE_OK;
+}
+
+QString VerifyReason(int error) {
+    switch (error) {
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return "스스로 서명한 인증서입니다";
+    case X509_V_ERR_CERT_HAS_EXPIRED: return "인증서의 유효 기간이 지났습니다";
+    case X509_V_ERR_CERT_NOT_YET_VALID: return "인증서의 유효 기간이 아직 시작되지 않았습니다";
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+    case X509_V_OK: return "인증서가 이 서버의 이름과 맞지 않습니다";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT: return "인증서를 발급한 곳을 알 수 없습니다";
+    default:
+        return QString("인증서를 확인할 수 없습니다 (%1)")
+            .arg(QString::fromUtf8(X509_verify_cert_error_string(error)));
+    }
+}
+
 struct CurlFree {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -84,9 +160,14 @@ struct SlistFree {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-// TLS for everything when the server offers it; TLS for the login only (the picture in clear,
-// for servers whose data connections cannot be secured); plain FTP.
-enum class Security { TryTls, ControlOnly, Plain };
+// TLS for everything; TLS for the login only (the picture in clear, for servers whose data
+// connections cannot be secured); plain FTP, for a server that refused TLS.
+enum class Security { Tls, ControlOnly, Plain };
+
+QByteArray UrlHost(const QString& host) {
+    if (host.contains(':')) return "[" + host.toUtf8().replace("%", "%25") + "]";
+    return QUrl::toAce(host);
+}
 
 CURLcode Attempt(const TFtpRequest& r, TTransfer& t, Security security, bool passive,
                  int64_t& uploaded, QString& error) {
@@ -94,7 +175,7 @@ CURLcode Attempt(const TFtpRequest& r, TTransfer& t, Security security, bool pas
     if (!curl) return CURLE_FAILED_INIT;
     CURL* c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const QByteArray url = "ftp://" + QUrl::toAce(r.Host.trimmed()) + ":" +
+    const QByteArray url = "ftp://" + UrlHost(r.Host.trimmed()) + ":" +
                            QByteArray::number(r.Port) + "/" +
                            QUrl::toPercentEncoding(r.RemoteName);
     const QByteArray user = r.User.toUtf8(), password = r.Password.toUtf8();
@@ -122,11 +203,26 @@ CURLcode Attempt(const TFtpRequest& r, TTransfer& t, Security security, bool pas
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(r.TimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(r.TimeoutSeconds));
+    // A server that offers TLS gets it required: libcurl then never goes on in clear.
     curl_easy_setopt(c, CURLOPT_USE_SSL,
-                     long(security == Security::TryTls        ? CURLUSESSL_TRY
+                     long(security == Security::Tls           ? CURLUSESSL_ALL
                           : security == Security::ControlOnly ? CURLUSESSL_CONTROL
                                                               : CURLUSESSL_NONE));
     if (!r.CaFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    if (security != Security::Plain) {
+        if (!t.Pinned.isEmpty()) {
+            // The pin is checked in OnSslContext's handshake check instead.
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &t);
+        if (curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, OnSslContext) != CURLE_OK &&
+            !t.Pinned.isEmpty()) {
+            // A TLS library that cannot take the pin: never log in unpinned.
+            error = "The TLS library cannot check a pinned certificate";
+            return CURLE_NOT_BUILT_IN;
+        }
+    }
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
@@ -155,7 +251,8 @@ CURLcode Attempt(const TFtpRequest& r, TTransfer& t, Security security, bool pas
     return code;
 }
 
-bool SecureConnectionFailed(CURLcode code) {
+// The TLS handshake of the login's connection failed (nothing was sent over it).
+bool HandshakeFailed(CURLcode code) {
     switch (code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -163,7 +260,7 @@ bool SecureConnectionFailed(CURLcode code) {
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_USE_SSL_FAILED: return true;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return true;
     default: return false;
     }
 }
@@ -196,40 +293,137 @@ QString Unquote(QString value) {
     return value;
 }
 
+// The inverse of Unquote for every value a line can hold.
+QString Quote(const QString& value) {
+    const bool quoted = value.size() >= 2 && value.startsWith('"') && value.endsWith('"');
+    return quoted || value != value.trimmed() ? '"' + value + '"' : value;
+}
+
+// What failed, in the user's words, then the client's and the server's.
+QString Describe(CURLcode code, const TTransfer& t, const TFtpRequest& r, const QString& detail) {
+    const QString server = FtpServerKey(r.Host.trimmed(), r.Port);
+    QString what;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: what = "서버를 찾을 수 없습니다: " + r.Host.trimmed(); break;
+    case CURLE_COULDNT_CONNECT:
+        what = t.LoggedIn ? "서버와 데이터 연결을 만들 수 없습니다."
+                          : "서버에 연결할 수 없습니다 (연결이 거부되었습니다): " + server;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT: what = "서버가 응답하지 않습니다 (시간 초과): " + server; break;
+    case CURLE_LOGIN_DENIED:
+        what = "로그인이 거부되었습니다. 아이디(User ID)와 비밀번호(Password)를 확인하세요.";
+        break;
+    case CURLE_QUOTE_ERROR:
+        what = "서버에 대상 폴더가 없습니다 (또는 들어갈 권한이 없습니다): " + r.Folder;
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_UPLOAD_FAILED: what = "서버가 파일 저장을 거부했습니다."; break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        what = t.Started ? "전송 중에 연결이 끊어졌습니다." : "서버와의 연결이 끊어졌습니다.";
+        break;
+    case CURLE_URL_MALFORMAT: what = "호스트(Host) 정보가 올바르지 않습니다: " + r.Host; break;
+    default:
+        what = HandshakeFailed(code) ? "서버와 암호화된 연결(TLS)을 만들 수 없습니다: " + server
+                                     : QString("화일을 올리지 못했습니다.");
+    }
+    return detail.isEmpty() ? what : what + "\n(" + detail.simplified() + ")";
+}
+
 }  // namespace
+
+std::optional<TFtpAddress> ParseFtpHost(const QString& text, int defaultPort) {
+    QString rest = text.trimmed();
+    for (const char* scheme : {"ftp://", "ftps://"})
+        if (rest.startsWith(scheme, Qt::CaseInsensitive)) rest = rest.mid(int(strlen(scheme)));
+    if (const qsizetype slash = rest.indexOf('/'); slash >= 0) rest.truncate(slash);
+    TFtpAddress address;
+    address.Port = defaultPort;
+    QString port;
+    if (rest.startsWith('[')) {
+        const qsizetype close = rest.indexOf(']');
+        if (close < 0) return std::nullopt;
+        address.Host = rest.mid(1, close - 1);
+        const QString after = rest.mid(close + 1);
+        if (!after.isEmpty()) {
+            if (!after.startsWith(':')) return std::nullopt;
+            port = after.mid(1);
+            if (port.isEmpty()) return std::nullopt;
+        }
+    } else if (rest.count(':') == 1) {
+        address.Host = rest.section(':', 0, 0);
+        port = rest.section(':', 1);
+        if (port.isEmpty()) return std::nullopt;
+    } else {
+        address.Host = rest;  // a name, or a bare IPv6 address, which has no room for a port
+    }
+    if (address.Host.isEmpty() || address.Host.contains(QRegularExpression("\\s")))
+        return std::nullopt;
+    if (address.Host.contains(':')) {
+        in6_addr parsed{};
+        if (inet_pton(AF_INET6, address.Host.section('%', 0, 0).toLatin1().constData(), &parsed) != 1)
+            return std::nullopt;
+    }
+    if (!port.isEmpty()) {
+        bool ok = false;
+        address.Port = port.toInt(&ok);
+        if (!ok || port.startsWith('+') || address.Port < 1 || address.Port > 65535)
+            return std::nullopt;
+    }
+    return address;
+}
+
+QString FtpServerKey(const QString& host, int port) {
+    const QString h = host.toLower();
+    return (h.contains(':') ? "[" + h + "]" : h) + ":" + QString::number(port);
+}
+
 
 QString UploadSettingsPath() { return SystemFolderPath() + "KIVOWEBINFO.INI"; }
 
 TUploadSettings LoadUploadSettings(const QString& path) {
-    TUploadSettings s{"ftp.myhomepage.example", "administrator", "12345", "/temp"};
+    TUploadSettings s{"ftp.myhomepage.example", "administrator", "12345", "/temp", {}};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return s;
-    bool inSection = false;
+    QString section;
     // A plain reader: values are taken as written (commas, quotes inside and backslashes are
     // part of a password, not list or escape syntax).
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith('[')) {
-            inSection = line.compare(QString("[%1]").arg(Section), Qt::CaseInsensitive) == 0;
+        const qsizetype eq = line.indexOf('=');
+        // A trusted IPv6 server's key starts with "[" too, but has a value.
+        if (line.startsWith('[') && line.endsWith(']') && eq < 0) {
+            section = line.mid(1, line.size() - 2).toUpper();
             continue;
         }
-        const qsizetype eq = line.indexOf('=');
-        if (!inSection || eq <= 0 || line.startsWith(';')) continue;
-        const QString key = line.left(eq).trimmed().toUpper();
+        if (eq <= 0 || line.startsWith(';')) continue;
+        const QString key = line.left(eq).trimmed();
         const QString value = Unquote(line.mid(eq + 1));
-        if (key == "FHOST") s.Host = value;
-        else if (key == "FUSERID") s.UserId = value;
-        else if (key == "FUSERPASSWORD") s.Password = value;
-        else if (key == "FUPFOLDER") s.Folder = value;
+        if (section == Section) {
+            const QString name = key.toUpper();
+            if (name == "FHOST") s.Host = value;
+            else if (name == "FUSERID") s.UserId = value;
+            else if (name == "FUSERPASSWORD") s.Password = value;
+            else if (name == "FUPFOLDER") s.Folder = value;
+        } else if (section == TrustSection && !value.isEmpty()) {
+            s.TrustedCertificates[key.toLower()] = value.toUpper();
+        }
     }
     return s;
 }
 
 bool SaveUploadSettings(const QString& path, const TUploadSettings& s, QString* error) {
-    const QByteArray text = QString("[%1]\nFHOST=%2\nFUSERID=%3\nFUSERPASSWORD=%4\nFUPFOLDER=%5\n")
-                                .arg(Section, s.Host.trimmed(), s.UserId.trimmed(),
-                                     s.Password.trimmed(), s.Folder.trimmed())
-                                .toUtf8();
+    QString lines = QString("[%1]\nFHOST=%2\nFUSERID=%3\nFUSERPASSWORD=%4\nFUPFOLDER=%5\n")
+                        .arg(Section, Quote(s.Host), Quote(s.UserId), Quote(s.Password),
+                             Quote(s.Folder));
+    if (!s.TrustedCertificates.empty()) {
+        lines += QString("[%1]\n").arg(TrustSection);
+        for (const auto& [server, fingerprint] : s.TrustedCertificates)
+            lines += server + "=" + fingerprint + "\n";
+    }
+    const QByteArray text = lines.toUtf8();
     // Written beside the target and renamed over it, owner-only from its first byte.
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".tmp" + QByteArray::number(getpid());
@@ -252,15 +446,25 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
         std::fopen(QFile::encodeName(request.LocalFile).constData(), "rb"), &std::fclose);
     if (!file) {
-        result.Error = "Cannot read " + request.LocalFile;
+        result.Error = "올릴 화일을 읽을 수 없습니다: " + request.LocalFile;
         return result;
     }
     const int64_t size = QFileInfo(request.LocalFile).size();
+    const QString server = FtpServerKey(request.Host.trimmed(), request.Port);
+    const auto ask = [&](const TFtpTrustQuestion& question) {
+        return request.Ask && request.Ask(question) && !(cancel && cancel->load());
+    };
+    const auto Refused = [&] {
+        return cancel && cancel->load() ? TFtpOutcome::Cancelled : TFtpOutcome::Declined;
+    };
 
-    Security security = Security::TryTls;
+    Security security = Security::Tls;
+    QString pinned = request.PinnedCertificate.toUpper();
+    bool askedCertificate = false;
     bool passive = false;
     for (;;) {
         TTransfer t;
+        t.Pinned = pinned;
         t.File = file.get();
         t.Size = size;
         t.Progress = &progress;
@@ -270,7 +474,7 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
         int64_t uploaded = 0;
         const CURLcode code = Attempt(request, t, security, passive, uploaded, error);
         result.Tls = t.Tls && t.LoggedIn && security != Security::Plain;
-        result.DataTls = result.Tls && security == Security::TryTls;
+        result.DataTls = result.Tls && security == Security::Tls;
         result.Passive = passive;
         if (code == CURLE_OK) {
             if (progress) progress(size, size);
@@ -283,14 +487,46 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             result.Error = error;
             return result;
         }
-        if (security == Security::TryTls && result.Tls && DataConnectionFailed(code)) {
+        if (security == Security::Tls && code == CURLE_USE_SSL_FAILED) {
+            // The server refused AUTH TLS; nothing but that was said. Plain FTP only when the
+            // user agrees to send the login in clear.
+            if (!ask({TFtpQuestion::NoEncryption, server, {}, {}, {}})) {
+                result.Outcome = Refused();
+                result.Error = "서버 " + server +
+                               " 은(는) 암호화(TLS)를 지원하지 않아 올리기를 그만두었습니다.\n"
+                               "아이디와 비밀번호는 보내지 않았습니다.";
+                return result;
+            }
+            security = Security::Plain;
+            continue;
+        }
+        if (security != Security::Plain && !t.LoggedIn && HandshakeFailed(code) &&
+            !t.Fingerprint.isEmpty() && (t.PinRefused || t.VerifyError != X509_V_OK ||
+                                         code == CURLE_PEER_FAILED_VERIFICATION)) {
+            // The certificate was refused inside the handshake: the server has heard nothing
+            // of the login. Asked once; a server that changes its certificate again after the
+            // user's answer is refused.
+            TFtpTrustQuestion question{pinned.isEmpty() ? TFtpQuestion::UntrustedCertificate
+                                                        : TFtpQuestion::ChangedCertificate,
+                                       server, t.Fingerprint, pinned,
+                                       t.PinRefused ? QString("인증서가 바뀌었습니다")
+                                                    : VerifyReason(t.VerifyError)};
+            if (askedCertificate || !ask(question)) {
+                result.Outcome = Refused();
+                result.Error = "서버 " + server +
+                               " 의 인증서를 신뢰할 수 없어 올리기를 그만두었습니다.\n"
+                               "아이디와 비밀번호는 보내지 않았습니다.";
+                return result;
+            }
+            askedCertificate = true;
+            pinned = t.Fingerprint;
+            result.NewlyTrusted = pinned;
+            continue;
+        }
+        if (security == Security::Tls && result.Tls && DataConnectionFailed(code)) {
             // The login was secured but the data connection failed: once more with the
             // picture's connection in clear.
             security = Security::ControlOnly;
-            continue;
-        }
-        if (security != Security::Plain && !t.LoggedIn && SecureConnectionFailed(code)) {
-            security = Security::Plain;  // the Part's plain FTP
             continue;
         }
         if (!passive && (ActiveModeFailed(code) || t.ActiveRefused)) {
@@ -298,7 +534,7 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             continue;
         }
         result.Outcome = t.Started ? TFtpOutcome::TransferFailed : TFtpOutcome::NotConnected;
-        result.Error = error;
+        result.Error = Describe(code, t, request, error);
         return result;
     }
 }

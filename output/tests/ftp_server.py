@@ -2,7 +2,8 @@
 """A local FTP server for the upload tests, on 127.0.0.1 and a free port.
 
 Prints the port on its first line, then serves until killed. Modes:
-  normal    user "kivo", password "secret", home HOME with a writable "temp" folder
+  normal    user "kivo", password "secret" (and user "quoter", password ' "quoted" pw '), home
+            HOME with a writable "temp" folder
   tls       the same, offering AUTH TLS with the certificate CERT (key in the same file)
   tlsonly   like tls, but refusing a login before AUTH TLS and a data connection before
             PROT P; prints "data secured" for every data connection whose TLS handshake
@@ -10,6 +11,9 @@ Prints the port on its first line, then serves until killed. Modes:
   noactive  the same, refusing PORT and EPRT (the client must go passive)
   cutoff    closes the connection once 64 KB of a store have arrived
   silent    accepts connections and never says a word
+
+Every mode but silent prints each command's name as it arrives, with whether the control
+connection was secured by then: "tls USER", "clear PASS" (never a command's argument).
 """
 import socket
 import sys
@@ -34,6 +38,8 @@ from pyftpdlib.servers import FTPServer
 
 authorizer = DummyAuthorizer()
 authorizer.add_user("kivo", "secret", home, perm="elradfmwMT")
+# A password with quotes and blanks at its edges, as some users choose.
+authorizer.add_user("quoter", ' "quoted" pw ', home, perm="elradfmwMT")
 handler = FTPHandler
 
 if mode in ("tls", "tlsonly"):
@@ -72,6 +78,14 @@ elif mode == "cutoff":
     handler = FTPHandler
     handler.dtp_handler = CutOffDTP
 
+class Logged:
+    def pre_process_command(self, line, cmd, arg):
+        secured = getattr(self, "_ssl_established", False)
+        print(("tls " if secured else "clear ") + cmd.upper(), flush=True)
+        super().pre_process_command(line, cmd, arg)
+
+
+handler = type("Logged" + handler.__name__, (Logged, handler), {})
 handler.authorizer = authorizer
 handler.permit_foreign_addresses = False
 handler.passive_ports = None
