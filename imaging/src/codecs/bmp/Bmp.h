@@ -31,6 +31,11 @@ CodecEntry MakeBmpCodec();
 
 bool SniffBmp(const uint8_t* head, size_t size);
 int ReadBmp(ByteReader& in, BitmapHandle& out, Progress& progress);
+// A device-independent bitmap read where it lies: its info header at `infoAt` in `in`, its pixels
+// at `pixelOffset` (a position in `in`; one inside the headers means "right after the colours").
+// ReadBmp is this after the file header.
+int ReadDib(ByteReader& in, size_t infoAt, size_t pixelOffset, BitmapHandle& out,
+            Progress& progress);
 int WriteBmp(const BitmapHandle& bmp, const SaveRequest& request, ByteWriter& out,
              Progress& progress);
 

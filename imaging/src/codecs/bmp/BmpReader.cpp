@@ -224,8 +224,12 @@ int ReadBmp(ByteReader& in, BitmapHandle& out, Progress& progress) {
     const uint8_t* fileHeader = in.Take(FileHeaderSize);
     if (!fileHeader) return ERROR_FILE_CORRUPT;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return ERROR_FILE_FORMAT;
-    const uint32_t pixelOffsetField = Le32(fileHeader + 10);
+    return ReadDib(in, FileHeaderSize, Le32(fileHeader + 10), out, progress);
+}
 
+int ReadDib(ByteReader& in, size_t infoAt, size_t pixelOffsetField, BitmapHandle& out,
+            Progress& progress) {
+    if (!in.Seek(infoAt)) return ERROR_FILE_CORRUPT;
     BmpInfo info;
     int status = ParseInfoHeader(in, info);
     if (status != SUCCESS) return status;
@@ -258,7 +262,7 @@ int ReadBmp(ByteReader& in, BitmapHandle& out, Progress& progress) {
     // A pixel offset that points into the headers is a writer's mistake; the pixels then follow
     // the palette.
     size_t pixelOffset = in.Position();
-    if (pixelOffsetField >= FileHeaderSize + info.HeaderSize) {
+    if (pixelOffsetField >= infoAt + info.HeaderSize) {
         if (pixelOffsetField > in.Length()) return ERROR_FILE_CORRUPT;
         pixelOffset = pixelOffsetField;
     }

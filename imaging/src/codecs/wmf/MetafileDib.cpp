@@ -10,22 +10,19 @@ namespace kivo {
 
 int DecodeDib(const DibPlacement& dib, BitmapHandle& out, Progress& progress) {
     if (!dib.Info || dib.InfoSize < 12) return ERROR_FILE_CORRUPT;
-    // The BMP reader takes a whole file: put a file header in front. A pixel offset of 0 means
-    // "the pixels follow the colours", which is exactly a packed DIB; separate bits get their
-    // true offset.
-    const size_t total = 14 + dib.InfoSize + (dib.Bits ? dib.BitsSize : 0);
-    std::vector<uint8_t> file(total);
-    const uint32_t offset = dib.Bits ? uint32_t(14 + dib.InfoSize) : 0;
-    file[0] = 'B';
-    file[1] = 'M';
-    for (int i = 0; i < 4; ++i) {
-        file[size_t(2 + i)] = uint8_t(total >> (8 * i));
-        file[size_t(10 + i)] = uint8_t(offset >> (8 * i));
+    int status;
+    if (!dib.Bits || dib.Bits == dib.Info + dib.InfoSize) {
+        // Read where it lies: a packed DIB, or bits right after the header and colours.
+        ByteReader reader(dib.Info, dib.InfoSize + (dib.Bits ? dib.BitsSize : 0));
+        status = ReadDib(reader, 0, dib.Bits ? dib.InfoSize : 0, out, progress);
+    } else {
+        // Bits stored apart from the header: header, colours and bits are put in order.
+        std::vector<uint8_t> whole(dib.InfoSize + dib.BitsSize);
+        std::memcpy(whole.data(), dib.Info, dib.InfoSize);
+        if (dib.BitsSize) std::memcpy(whole.data() + dib.InfoSize, dib.Bits, dib.BitsSize);
+        ByteReader reader(whole.data(), whole.size());
+        status = ReadDib(reader, 0, dib.InfoSize, out, progress);
     }
-    std::memcpy(file.data() + 14, dib.Info, dib.InfoSize);
-    if (dib.Bits && dib.BitsSize) std::memcpy(file.data() + 14 + dib.InfoSize, dib.Bits, dib.BitsSize);
-    ByteReader reader(file.data(), file.size());
-    int status = ReadBmp(reader, out, progress);
     // Inside a metafile an unreadable bitmap is damage to the metafile.
     return status == ERROR_FILE_FORMAT ? ERROR_FILE_CORRUPT : status;
 }
