@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "codecs/PackBits.h"
@@ -31,7 +32,7 @@ struct Raster {
     bool Indexed = false;
     int SourceBits = 0;  // bits per pixel in the file (1, 2, 4, 8, 16, 32)
     ColorPalette Palette;
-    std::vector<uint8_t> Pixels;  // Width × (1 or 3) bytes per row
+    std::vector<uint8_t> Pixels;  // Width × (1 or 3) bytes per row, while the raster is held
     Rect16 Src, Dst, Bounds;
 };
 
@@ -70,8 +71,13 @@ private:
     int SkipOpcode(int op);
     int ReadRaster(int op);
     int ReadColourTable(ColorPalette* palette);
-    int ReadRows(Raster& r, int rowBytes, int packType, int pixelSize, int cmpCount,
-                 bool packed, bool forcePacked = false);
+    // Reads the raster's rows, handing each (Width × 1 or 3 bytes) to `sink`.
+    using RowSink = std::function<void(int y, const uint8_t* row)>;
+    int ReadRows(const Raster& r, int rowBytes, int packType, int pixelSize, int cmpCount,
+                 bool packed, const RowSink& sink, bool forcePacked = false);
+    static void Hold(Raster& r, int y, const uint8_t* row);
+    int StartCanvas(BitmapHandle& out);
+    void DrawRow(const Raster& r, int sy, const uint8_t* row);
     bool NextOpcodePlausible() const;
     int ReadPixPat();
     int Compose(BitmapHandle& out);
@@ -80,7 +86,12 @@ private:
     Progress& Prog;
     bool V2 = false;
     Rect16 Frame;
+    // The first raster, held while it may be the whole picture (one indexed raster keeps its
+    // depth); from the second raster on, or from a direct one, rasters are drawn onto the canvas
+    // row by row as they are read, and none is held.
     std::vector<Raster> Rasters;
+    BitmapHandle Canvas;
+    int RasterCount = 0;
 };
 
 int PictDecoder::ReadOpcode(int* op) {
@@ -181,8 +192,8 @@ bool PictDecoder::NextOpcodePlausible() const {
     return p[0] == 0 && (p[1] <= 0xA1 || p[1] == 0xFF);
 }
 
-int PictDecoder::ReadRows(Raster& r, int rowBytes, int packType, int pixelSize, int cmpCount,
-                          bool packed, bool forcePacked) {
+int PictDecoder::ReadRows(const Raster& r, int rowBytes, int packType, int pixelSize, int cmpCount,
+                          bool packed, const RowSink& sink, bool forcePacked) {
     const size_t w = size_t(r.Width);
     const bool direct = pixelSize == 16 || pixelSize == 32;
     if (!direct && rowBytes * 8 < int(w) * pixelSize) return ERROR_FILE_CORRUPT;
@@ -209,8 +220,8 @@ int PictDecoder::ReadRows(Raster& r, int rowBytes, int packType, int pixelSize, 
     if (In.Remaining() < size_t(r.Height) * (rowsPacked ? 1 : unpackedLen))
         return ERROR_FILE_CORRUPT;
     const size_t channels = r.Indexed ? 1 : 3;
-    r.Pixels.assign(w * channels * size_t(r.Height), 0);
     std::vector<uint8_t> row(unpackedLen);
+    std::vector<uint8_t> converted(w * channels);
     for (int y = 0; y < r.Height; ++y) {
         if (rowsPacked) {
             size_t count = rowBytes > 250 ? In.U16BE() : In.U8();
@@ -224,7 +235,7 @@ int PictDecoder::ReadRows(Raster& r, int rowBytes, int packType, int pixelSize, 
         } else if (!In.Read(row.data(), unpackedLen)) {
             return ERROR_FILE_CORRUPT;
         }
-        uint8_t* dst = r.Pixels.data() + size_t(y) * w * channels;
+        uint8_t* dst = converted.data();
         if (r.Indexed) {
             const int mask = (1 << pixelSize) - 1;
             for (size_t x = 0; x < w; ++x) {
@@ -259,8 +270,61 @@ int PictDecoder::ReadRows(Raster& r, int rowBytes, int packType, int pixelSize, 
                 dst[3 * x + 2] = row[4 * x + 1];
             }
         }
+        sink(y, dst);
     }
     return SUCCESS;
+}
+
+void PictDecoder::Hold(Raster& r, int y, const uint8_t* row) {
+    const size_t bytes = size_t(r.Width) * (r.Indexed ? 1 : 3);
+    if (r.Pixels.empty()) r.Pixels.assign(bytes * size_t(r.Height), 0);
+    std::memcpy(r.Pixels.data() + size_t(y) * bytes, row, bytes);
+}
+
+// The white canvas of the frame, with the held raster drawn on it.
+int PictDecoder::StartCanvas(BitmapHandle& out) {
+    int status = AllocateChecked(out, Frame.Width(), Frame.Height(), 24);
+    if (status != SUCCESS) return status;
+    std::memset(out.Data(), 255, out.DataSize());
+    for (Raster& r : Rasters) {
+        const size_t bytes = size_t(r.Width) * (r.Indexed ? 1 : 3);
+        for (int y = 0; y < r.Height; ++y) DrawRow(r, y, r.Pixels.data() + size_t(y) * bytes);
+    }
+    Rasters.clear();
+    return SUCCESS;
+}
+
+// Draws source row `sy` of a raster into every canvas row its destination maps to it (nearest
+// neighbour from the source rectangle to the destination one, clipped to the frame).
+void PictDecoder::DrawRow(const Raster& r, int sy, const uint8_t* row) {
+    const int dw = r.Dst.Width(), dh = r.Dst.Height();
+    const int sw = r.Src.Width(), sh = r.Src.Height();
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    BitmapHandle& out = Canvas;
+    // The destination rows y with Src.Top − Bounds.Top + y × sh / dh = sy.
+    const int64_t want = int64_t(sy) - (r.Src.Top - r.Bounds.Top);
+    if (want < 0 || want >= sh) return;
+    const int64_t first = (want * dh + sh - 1) / sh, last = ((want + 1) * dh + sh - 1) / sh;
+    for (int64_t y = first; y < std::min<int64_t>(last, dh); ++y) {
+        const int64_t oy = int64_t(r.Dst.Top) - Frame.Top + y;
+        if (oy < 0 || oy >= out.Height) continue;
+        uint8_t* dst = out.Row(int(oy));
+        for (int x = 0; x < dw; ++x) {
+            const int ox = r.Dst.Left - Frame.Left + x;
+            const int sx = r.Src.Left - r.Bounds.Left + int(int64_t(x) * sw / dw);
+            if (ox < 0 || ox >= out.Width || sx < 0 || sx >= r.Width) continue;
+            uint8_t* p = dst + size_t(ox) * 3;
+            if (r.Indexed) {
+                const uint8_t i = row[sx];
+                const RgbQuad c = i < r.Palette.size() ? r.Palette[i] : RgbQuad{};
+                p[0] = c.Blue;
+                p[1] = c.Green;
+                p[2] = c.Red;
+            } else {
+                std::memcpy(p, row + size_t(sx) * 3, 3);
+            }
+        }
+    }
 }
 
 int PictDecoder::ReadRaster(int op) {
@@ -308,16 +372,31 @@ int PictDecoder::ReadRaster(int op) {
     if (uint64_t(r.Width) * uint64_t(r.Height) > L_GetMaxPixels()) return ERROR_IMAGE_TOO_LARGE;
     r.Indexed = !direct;
     r.SourceBits = pixelSize;
+    ++RasterCount;
+    // A canvas is needed from the second raster on, and for a direct raster.
+    if (!Canvas.Allocated() && (RasterCount > 1 || !r.Indexed)) {
+        const int status = StartCanvas(Canvas);
+        if (status != SUCCESS) return status;
+    }
+    // Rows under 8 bytes are stored unpacked, but some writers pack them anyway: such a raster
+    // (a few pixels wide) is held until it is known how its rows read.
+    const bool mayRetry = V2 && packed && rowBytes < 8;
+    const bool draw = Canvas.Allocated() && !mayRetry;
+    const RowSink sink = draw ? RowSink([&](int y, const uint8_t* row) { DrawRow(r, y, row); })
+                              : RowSink([&](int y, const uint8_t* row) { Hold(r, y, row); });
     const size_t rowsStart = In.Position();
-    int status = ReadRows(r, rowBytes, packType, pixelSize, cmpCount, packed);
-    // Rows under 8 bytes are stored unpacked, but some writers pack them anyway. When the
-    // unpacked reading does not end at a plausible opcode, the rows are read again as packed.
-    if (V2 && packed && rowBytes < 8 && !NextOpcodePlausible()) {
+    int status = ReadRows(r, rowBytes, packType, pixelSize, cmpCount, packed, sink);
+    // When the unpacked reading does not end at a plausible opcode, the rows are read again as
+    // packed.
+    if (mayRetry && !NextOpcodePlausible()) {
         ByteReader retry = In;
         retry.Seek(rowsStart);
         std::swap(retry, In);
         Raster again = r;
-        if (ReadRows(again, rowBytes, packType, pixelSize, cmpCount, true, true) == SUCCESS &&
+        again.Pixels.clear();
+        if (ReadRows(
+                again, rowBytes, packType, pixelSize, cmpCount, true,
+                [&](int y, const uint8_t* row) { Hold(again, y, row); }, true) == SUCCESS &&
             NextOpcodePlausible()) {
             r = std::move(again);
             status = SUCCESS;
@@ -326,7 +405,15 @@ int PictDecoder::ReadRaster(int op) {
         }
     }
     if (status != SUCCESS) return status;
+    if (draw) return SUCCESS;
     Rasters.push_back(std::move(r));
+    if (Canvas.Allocated()) {
+        Raster& held = Rasters.back();
+        const size_t bytes = size_t(held.Width) * (held.Indexed ? 1 : 3);
+        for (int y = 0; y < held.Height; ++y)
+            DrawRow(held, y, held.Pixels.data() + size_t(y) * bytes);
+        Rasters.clear();
+    }
     return SUCCESS;
 }
 
@@ -354,15 +441,15 @@ int PictDecoder::ReadPixPat() {
     if (r.Width <= 0 || r.Height <= 0 || r.Width > 4096 || r.Height > 4096)
         return ERROR_FILE_CORRUPT;
     r.Indexed = true;
-    return ReadRows(r, rowBytes, packType, pixelSize, 1, true);
+    return ReadRows(r, rowBytes, packType, pixelSize, 1, true, [](int, const uint8_t*) {});
 }
 
 int PictDecoder::Compose(BitmapHandle& out) {
     // Pictures drawn only with vector opcodes, or holding QuickTime-compressed images, have no
     // raster we can decode.
-    if (Rasters.empty()) return ERROR_FEATURE_NOT_SUPPORTED;
+    if (RasterCount == 0) return ERROR_FEATURE_NOT_SUPPORTED;
     // One indexed raster covering the picture keeps its depth and colours.
-    if (Rasters.size() == 1 && Rasters[0].Indexed) {
+    if (!Canvas.Allocated() && Rasters.size() == 1 && Rasters[0].Indexed) {
         Raster& r = Rasters[0];
         int bpp = r.SourceBits == 1 ? 1 : r.SourceBits == 4 ? 4 : 8;
         int status = AllocateChecked(out, r.Width, r.Height, bpp);
@@ -383,41 +470,12 @@ int PictDecoder::Compose(BitmapHandle& out) {
         }
         return SUCCESS;
     }
-    // Otherwise every raster is drawn into its destination on a white canvas of the frame.
-    int status = AllocateChecked(out, Frame.Width(), Frame.Height(), 24);
-    if (status != SUCCESS) return status;
-    std::memset(out.Data(), 255, out.DataSize());
-    for (const Raster& r : Rasters) {
-        const int dw = r.Dst.Width(), dh = r.Dst.Height();
-        const int sw = r.Src.Width(), sh = r.Src.Height();
-        if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) continue;
-        std::vector<int> srcX(static_cast<size_t>(dw));
-        for (int x = 0; x < dw; ++x)
-            srcX[size_t(x)] = r.Src.Left - r.Bounds.Left + int(int64_t(x) * sw / dw);
-        const auto pal = r.Palette;
-        for (int y = 0; y < dh; ++y) {
-            int oy = r.Dst.Top - Frame.Top + y;
-            if (oy < 0 || oy >= out.Height) continue;
-            int sy = r.Src.Top - r.Bounds.Top + int(int64_t(y) * sh / dh);
-            if (sy < 0 || sy >= r.Height) continue;
-            uint8_t* dst = out.Row(oy);
-            for (int x = 0; x < dw; ++x) {
-                int ox = r.Dst.Left - Frame.Left + x;
-                int sx = srcX[size_t(x)];
-                if (ox < 0 || ox >= out.Width || sx < 0 || sx >= r.Width) continue;
-                uint8_t* p = dst + size_t(ox) * 3;
-                if (r.Indexed) {
-                    uint8_t i = r.Pixels[size_t(sy) * size_t(r.Width) + size_t(sx)];
-                    RgbQuad c = i < pal.size() ? pal[i] : RgbQuad{};
-                    p[0] = c.Blue;
-                    p[1] = c.Green;
-                    p[2] = c.Red;
-                } else {
-                    std::memcpy(p, &r.Pixels[(size_t(sy) * size_t(r.Width) + size_t(sx)) * 3], 3);
-                }
-            }
-        }
+    // Otherwise every raster has been drawn into its destination on the white canvas.
+    if (!Canvas.Allocated()) {
+        const int status = StartCanvas(Canvas);
+        if (status != SUCCESS) return status;
     }
+    out = std::move(Canvas);
     return SUCCESS;
 }
 
@@ -436,7 +494,7 @@ int PictDecoder::Run(BitmapHandle& out) {
     if (In.Failed()) return ERROR_FILE_CORRUPT;
     if (Frame.Width() <= 0 || Frame.Height() <= 0) return ERROR_FILE_CORRUPT;
     for (;;) {
-        if (In.Remaining() < (V2 ? 2u : 1u) && !Rasters.empty()) break;  // a missing end mark
+        if (In.Remaining() < (V2 ? 2u : 1u) && RasterCount > 0) break;  // a missing end mark
         int op;
         int status = ReadOpcode(&op);
         if (status != SUCCESS) return status;
