@@ -1,11 +1,16 @@
 // The common PNG, read without libpng: 8-bit RGB or RGBA, not interlaced, no tRNS. All IDAT data
 // is inflated in one call by libdeflate (about twice as fast as zlib's inflate) into the bitmap's
-// own memory, and the rows are unfiltered and swizzled into their places. Anything else, and any
-// file this path finds fault with (a bad CRC, a short or long stream, an unknown filter), goes
-// to the libpng reader, which reports it as it always has.
+// own memory (by zlib, part by part, when joining the IDAT chunks for libdeflate would cost more
+// than a byte a pixel), and the rows are unfiltered and swizzled into their places. Anything else,
+// and any file this path finds fault with (a bad CRC, a short or long stream, an unknown filter),
+// goes to the libpng reader, which reports it as it always has.
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +30,33 @@ inline uint8_t Paeth(int a, int b, int c) {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Inflates a zlib stream split over several parts into exactly `size` bytes at `out`; false for
+// a damaged stream, one that ends early or late, or data after its end.
+bool InflateParts(const std::vector<std::pair<const uint8_t*, size_t>>& parts, uint8_t* out,
+                  size_t size) {
+    if (size > UINT32_MAX) return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_out = out;
+    z.avail_out = uInt(size);
+    int status = Z_OK;
+    for (size_t i = 0; i < parts.size() && status == Z_OK; ++i) {
+        for (size_t done = 0; done < parts[i].second && status == Z_OK;) {
+            const size_t chunk = std::min<size_t>(parts[i].second - done, 1u << 30);
+            z.next_in = const_cast<Bytef*>(parts[i].first + done);
+            z.avail_in = uInt(chunk);
+            status = inflate(&z, Z_NO_FLUSH);
+            done += chunk - z.avail_in;
+            if (status == Z_STREAM_END && (done != parts[i].second || i + 1 != parts.size()))
+                status = Z_DATA_ERROR;
+            if (status == Z_OK && z.avail_in != 0) status = Z_BUF_ERROR;
+        }
+    }
+    const bool whole = status == Z_STREAM_END && z.total_out == size;
+    inflateEnd(&z);
+    return whole;
 }
 
 // Undoes one row's filter: `in` the filtered samples, `prev` the row above unfiltered (null for
@@ -99,9 +131,13 @@ int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress) {
         at += 12 + size_t(length);
     }
     if (parts.empty() || !ended) return 0;
+    // A stream split over several IDAT chunks is joined for libdeflate while the copy costs no
+    // more than a byte a pixel; a larger one is inflated part by part with zlib instead, so the
+    // reader never holds more than the picture and a byte a pixel.
+    const bool joinable = parts.size() == 1 || compressed <= uint64_t(width) * height;
     std::vector<uint8_t> joined;
     const uint8_t* stream = parts.front().first;
-    if (parts.size() > 1) {
+    if (parts.size() > 1 && joinable) {
         joined.resize(compressed);
         size_t at = 0;
         for (const auto& [p, n] : parts) {
@@ -129,8 +165,11 @@ int ReadPngFast(ByteReader& in, BitmapHandle& out, Progress& progress) {
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return ERROR_NO_MEMORY;
     uint8_t* raw = out.Data() + at;
-    if (libdeflate_zlib_decompress(inflater.get(), stream, compressed, raw, stride * height,
-                                   nullptr) != LIBDEFLATE_SUCCESS) {
+    const bool inflated =
+        joinable ? libdeflate_zlib_decompress(inflater.get(), stream, compressed, raw,
+                                              stride * height, nullptr) == LIBDEFLATE_SUCCESS
+                 : InflateParts(parts, raw, stride * height);
+    if (!inflated) {
         out.Release();
         return 0;
     }
