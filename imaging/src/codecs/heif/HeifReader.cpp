@@ -190,18 +190,12 @@ int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     options->ignore_transformations = 0;
     const int bpp = alpha ? 32 : 24;
     const int channels = alpha ? 4 : 3;
-    // The handle's size is the turned and cropped one, so the picture is allocated before the
-    // decode, and its pages are faulted in on another core while libheif decodes on this one.
-    int status = AllocateChecked(out, width, height, bpp);
-    if (status != SUCCESS) return status;
+    // The picture is allocated once libheif has decoded and let go of its coded planes: the
+    // decoder's own frames and the bitmap are never held together.
     heif_image* decoded = nullptr;
-    {
-        BackgroundPrefault prefault;
-        prefault.Start(out.Data(), out.DataSize());
-        e = Lib().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
-                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                               options.get());
-    }
+    e = Lib().decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                           options.get());
     if (e.code != heif_error_Ok) return StatusOf(e);
     Image image(decoded);
     const int w = Lib().image_get_width(image.get(), heif_channel_interleaved);
@@ -210,10 +204,8 @@ int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     const uint8_t* plane =
         Lib().image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane || w <= 0 || h <= 0) return ERROR_FILE_CORRUPT;
-    if (w != out.Width || h != out.Height) {
-        status = AllocateChecked(out, w, h, bpp);
-        if (status != SUCCESS) return status;
-    }
+    int status = AllocateChecked(out, w, h, bpp);
+    if (status != SUCCESS) return status;
     if (stride < w * channels) return ERROR_FILE_CORRUPT;
     auto copyRow = [&](int y) {
         const uint8_t* s = plane + size_t(y) * size_t(stride);
