@@ -8,7 +8,6 @@
 #include <string>
 
 #include "codecs/heif/Heif.h"
-#include "core/BackgroundPrefault.h"
 #include "core/Swizzle.h"
 #include "kivo/imaging/File.h"
 
