@@ -4,7 +4,8 @@
 //
 // Reading: still pictures, lossy or lossless, decoded straight into the bitmap's rows: 24 bits
 // (B, G, R) without alpha, 32 bits (B, G, R, A) with it. An animated file gives its first frame
-// as the canvas shows it (libwebpdemux's animation decoder composes it on the canvas).
+// as the canvas shows it (the frame at its offset on a transparent canvas), decoded straight into
+// the canvas-sized bitmap.
 //
 // Writing (format 201): 24 and 32 bits (alpha kept). Lossy by default, with the quality factor
 // mapped as for JPEG (L_QualityFactorToJpegQuality gives libwebp's 1..100 quality), method 4 as

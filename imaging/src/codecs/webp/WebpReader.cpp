@@ -11,25 +11,44 @@
 namespace kivo {
 namespace {
 
-// The first frame of an animation, composed on the canvas.
+// The first frame of an animation as the canvas shows it: the frame at its offset on a
+// transparent canvas (black, alpha 0), as libwebpdemux's animation decoder composes it. The first
+// frame is always drawn on a cleared canvas, whatever its blend and dispose methods, so it is
+// decoded straight into the bitmap's rows at its place: the picture is the only canvas-sized
+// buffer (the animation decoder keeps two more, the canvas and the previous one).
 int ReadFirstFrame(const uint8_t* data, size_t size, BitmapHandle& out) {
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) return ERROR_INTERNAL;
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
     WebPData webp{data, size};
-    std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-        WebPAnimDecoderNew(&webp, &options), WebPAnimDecoderDelete);
-    if (!decoder) return ERROR_FILE_CORRUPT;
-    WebPAnimInfo info;
-    if (!WebPAnimDecoderGetInfo(decoder.get(), &info)) return ERROR_FILE_CORRUPT;
-    int status = AllocateChecked(out, info.canvas_width, info.canvas_height, 32);
+    std::unique_ptr<WebPDemuxer, void (*)(WebPDemuxer*)> demux(WebPDemux(&webp), WebPDemuxDelete);
+    if (!demux) return ERROR_FILE_CORRUPT;
+    const uint32_t canvasWidth = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
+    const uint32_t canvasHeight = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
+    WebPIterator frame;
+    if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) return ERROR_FILE_CORRUPT;
+    std::unique_ptr<WebPIterator, void (*)(WebPIterator*)> release(&frame,
+                                                                   WebPDemuxReleaseIterator);
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(frame.fragment.bytes, frame.fragment.size, &features) != VP8_STATUS_OK)
+        return ERROR_FILE_CORRUPT;
+    // The frame must lie on the canvas and be as large as its header says.
+    if (frame.x_offset < 0 || frame.y_offset < 0 || frame.width <= 0 || frame.height <= 0 ||
+        features.width != frame.width || features.height != frame.height ||
+        uint64_t(frame.x_offset) + uint64_t(frame.width) > canvasWidth ||
+        uint64_t(frame.y_offset) + uint64_t(frame.height) > canvasHeight)
+        return ERROR_FILE_CORRUPT;
+    int status = AllocateChecked(out, canvasWidth, canvasHeight, 32);
     if (status != SUCCESS) return status;
-    uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) return ERROR_FILE_CORRUPT;
-    for (int y = 0; y < out.Height; ++y)
-        std::memcpy(out.Row(y), canvas + size_t(y) * size_t(out.Width) * 4, size_t(out.Width) * 4);
+    std::memset(out.Data(), 0, out.DataSize());
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return ERROR_INTERNAL;
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    WebPRGBABuffer& rgba = config.output.u.RGBA;
+    rgba.rgba = out.Row(frame.y_offset) + size_t(frame.x_offset) * 4;
+    rgba.stride = out.BytesPerLine;
+    rgba.size = size_t(out.BytesPerLine) * size_t(frame.height - 1) + size_t(frame.width) * 4;
+    const VP8StatusCode decoded = WebPDecode(frame.fragment.bytes, frame.fragment.size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (decoded != VP8_STATUS_OK) return ERROR_FILE_CORRUPT;
     return SUCCESS;
 }
 
@@ -44,7 +63,7 @@ int ReadWebp(ByteReader& in, BitmapHandle& out, Progress& progress) {
     const size_t size = in.Length();
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK) return ERROR_FILE_CORRUPT;
-    // The animation decoder allocates its canvas at once: the limit comes first.
+    // The canvas is allocated at once: the limit comes first.
     if (features.width <= 0 || features.height <= 0) return ERROR_FILE_CORRUPT;
     if (uint64_t(features.width) * uint64_t(features.height) > L_GetMaxPixels())
         return ERROR_IMAGE_TOO_LARGE;
