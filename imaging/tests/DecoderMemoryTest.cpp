@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "codecs/Codec.h"
@@ -36,6 +36,13 @@ namespace fs = std::filesystem;
 constexpr double BytesPerPixel = 5.0;
 // Room for what varies between two runs of the same program: allocator arenas, thread stacks.
 constexpr long SlackKb = 4 * 1024;
+
+// Under AddressSanitizer the peaks are the sanitizer's (shadow memory, quarantine), not ours.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
 
 std::string Q(const fs::path& p) { return ShellQuote(p.string()); }
 
@@ -287,6 +294,7 @@ void ExpectWithinBudget(const fs::path& file, const fs::path& tiny,
 class DecoderMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(DecoderMemory, PeakWithinFiveBytesAPixel) {
+    if (Sanitized) GTEST_SKIP() << "peaks under AddressSanitizer are not the program's";
     const MemoryCase& c = GetParam();
     TempDir dir;
     const fs::path tiny = MakeFile(c, dir, c.Width > 0 ? 16 : 0, c.Width > 0 ? 16 : 0, "tiny-");
@@ -367,6 +375,7 @@ Bytes LosslessWebp(const BitmapHandle& b) {
 // A small file whose canvas is far larger than its one frame: the picture is the canvas, and
 // reading it must cost no more than any other picture of the canvas's size.
 TEST(DecoderMemory, AnimatedWebpWithAHugeCanvasAndASmallFrame) {
+    if (Sanitized) GTEST_SKIP() << "peaks under AddressSanitizer are not the program's";
     TempDir dir;
     const BitmapHandle frame = MakePhotoFixtureAtDepth(320, 240, 32);
     const Bytes still = LosslessWebp(frame);
