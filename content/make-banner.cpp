@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "IconShapes.h"
+
 namespace {
 
 constexpr int Width = 610, Height = 100;
@@ -87,26 +89,11 @@ void Snapshot(QPainter& p, QPointF centre, double angle, bool evening) {
     glow.setColorAt(1, QColor(255, 220, 120, 0));
     p.setBrush(glow);
     p.drawEllipse(sun, photo.height() * 0.4, photo.height() * 0.4);
-    auto hill = [&](double startY, double peakX, double peakY, QColor top, QColor bottom) {
-        QPainterPath path;
-        path.moveTo(photo.left(), photo.top() + photo.height() * startY);
-        path.cubicTo(photo.left() + photo.width() * (peakX - 0.25), photo.top() + photo.height() * peakY,
-                     photo.left() + photo.width() * (peakX + 0.1), photo.top() + photo.height() * peakY,
-                     photo.right(), photo.top() + photo.height() * (startY + 0.08));
-        path.lineTo(photo.bottomRight());
-        path.lineTo(photo.bottomLeft());
-        path.closeSubpath();
-        QLinearGradient fill(0, photo.top() + photo.height() * peakY, 0, photo.bottom());
-        fill.setColorAt(0, top);
-        fill.setColorAt(1, bottom);
-        p.setBrush(fill);
-        p.drawPath(path);
-    };
     if (evening) {
-        hill(0.62, 0.35, 0.40, QColor(94, 160, 96), QColor(52, 110, 64));
-        hill(0.80, 0.75, 0.60, QColor(60, 128, 74), QColor(30, 80, 46));
+        DrawHill(p, photo, 0.62, 0.35, 0.40, QColor(94, 160, 96), QColor(52, 110, 64));
+        DrawHill(p, photo, 0.80, 0.75, 0.60, QColor(60, 128, 74), QColor(30, 80, 46));
     } else {
-        hill(0.58, 0.30, 0.42, QColor(110, 130, 170), QColor(80, 100, 140));
+        DrawHill(p, photo, 0.58, 0.30, 0.42, QColor(110, 130, 170), QColor(80, 100, 140));
         p.fillRect(QRectF(photo.left(), photo.top() + photo.height() * 0.72, photo.width(),
                           photo.height() * 0.28),
                    QColor(44, 96, 150));  // the lake
@@ -116,16 +103,9 @@ void Snapshot(QPainter& p, QPointF centre, double angle, bool evening) {
 
 // The icon's four-pointed sparkle.
 void Sparkle(QPainter& p, QPointF c, double r, int alpha) {
-    const double w = r * 0.23;
-    QPainterPath star;
-    star.moveTo(c.x(), c.y() - r);
-    star.quadTo(c.x() + w, c.y() - w, c.x() + r, c.y());
-    star.quadTo(c.x() + w, c.y() + w, c.x(), c.y() + r);
-    star.quadTo(c.x() - w, c.y() + w, c.x() - r, c.y());
-    star.quadTo(c.x() - w, c.y() - w, c.x(), c.y() - r);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, alpha));
-    p.drawPath(star);
+    p.drawPath(SparklePath(c, r, r * 0.23));
 }
 
 void Text(QPainter& p) {

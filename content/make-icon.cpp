@@ -11,6 +11,8 @@
 #include <QRadialGradient>
 #include <cstdio>
 
+#include "IconShapes.h"
+
 namespace {
 
 void DrawIcon(QPainter& p, double s) {
@@ -47,37 +49,16 @@ void DrawIcon(QPainter& p, double s) {
     p.setBrush(sun);
     p.drawEllipse(sun.center(), photo.width() * 0.16, photo.width() * 0.16);
 
-    auto hill = [&](double startY, double peakX, double peakY, QColor top, QColor bottom) {
-        QPainterPath path;
-        path.moveTo(photo.left(), photo.top() + photo.height() * startY);
-        path.cubicTo(photo.left() + photo.width() * (peakX - 0.25), photo.top() + photo.height() * peakY,
-                     photo.left() + photo.width() * (peakX + 0.1), photo.top() + photo.height() * peakY,
-                     photo.right(), photo.top() + photo.height() * (startY + 0.08));
-        path.lineTo(photo.bottomRight());
-        path.lineTo(photo.bottomLeft());
-        path.closeSubpath();
-        QLinearGradient fill(0, photo.top() + photo.height() * peakY, 0, photo.bottom());
-        fill.setColorAt(0, top);
-        fill.setColorAt(1, bottom);
-        p.setBrush(fill);
-        p.drawPath(path);
-    };
-    hill(0.62, 0.35, 0.38, QColor(94, 160, 96), QColor(52, 110, 64));
-    hill(0.78, 0.75, 0.58, QColor(60, 128, 74), QColor(30, 80, 46));
+    DrawHill(p, photo, 0.62, 0.35, 0.38, QColor(94, 160, 96), QColor(52, 110, 64));
+    DrawHill(p, photo, 0.78, 0.75, 0.58, QColor(60, 128, 74), QColor(30, 80, 46));
     p.restore();
 
     // The sparkle: a four-pointed star at the lower right, over the frame.
     const QPointF c(tile.right() - s * 0.16, tile.bottom() - s * 0.16);
     const double r = s * 0.15, w = s * 0.035;
-    QPainterPath star;
-    star.moveTo(c.x(), c.y() - r);
-    star.quadTo(c.x() + w, c.y() - w, c.x() + r, c.y());
-    star.quadTo(c.x() + w, c.y() + w, c.x(), c.y() + r);
-    star.quadTo(c.x() - w, c.y() + w, c.x() - r, c.y());
-    star.quadTo(c.x() - w, c.y() - w, c.x(), c.y() - r);
     p.setBrush(QColor(255, 255, 255));
     p.setPen(QPen(QColor(31, 52, 128), std::max(1.0, s * 0.012)));
-    p.drawPath(star);
+    p.drawPath(SparklePath(c, r, w));
 }
 
 }  // namespace
