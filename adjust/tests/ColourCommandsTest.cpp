@@ -453,6 +453,11 @@ private slots:
             L_SaveBitmapMemory(&reference, &d->FullCopy, FILE_JPEG, 24, d->CompressGauge->value());
             QCOMPARE(NumberIn(d->lblCompressNSize->text()), int64_t(reference.size()));
             QCOMPARE(QFileInfo(d->CompressTempPath).size(), int64_t(reference.size()));
+            // The compressed picture in the system folder is the user's only.
+            const QFile::Permissions bits = QFileInfo(d->CompressTempPath).permissions();
+            QVERIFY(bits.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(!(bits & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                              QFile::WriteOther)));
             d->reject();
         });
         f.Click("menu", "사이즈 줄이기 (Compress)");

@@ -228,15 +228,18 @@ TEST(ReplaceFile, KeepExistingNeverReplaces) {
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
-// Runs the command in a new user and mount namespace (`unshare -rm`), where a test may mount a
-// small or read-only file system without being root; false when the system allows none.
+// Runs the command in a new mount namespace (`unshare -m`; for a user other than root, in a new
+// user namespace too), where a test may mount a small or read-only file system of its own; false
+// when the system allows none.
+std::string Unshare() { return ::geteuid() == 0 ? "unshare -m" : "unshare -rm"; }
+
 bool NamespacesAvailable() {
-    static const bool available = RunCommand("unshare -rm true 2>/dev/null").ExitCode == 0;
+    static const bool available = RunCommand(Unshare() + " true 2>/dev/null").ExitCode == 0;
     return available;
 }
 
 std::string InNamespace(const std::string& script) {
-    return "unshare -rm sh -c " + kivo::test::ShellQuote(script) + " 2>&1";
+    return Unshare() + " sh -c " + kivo::test::ShellQuote(script) + " 2>&1";
 }
 
 std::string Output(const kivo::test::CommandResult& r) {
