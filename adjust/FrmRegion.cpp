@@ -150,7 +150,6 @@ TRegionForm::TRegionForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainFor
     RegionTimer->setInterval(50);
 
     connect(RedEyeValue, &QSlider::valueChanged, this, &TRegionForm::RedEyeValueChange);
-    connect(RedEyeValue, &QSlider::sliderReleased, this, &TRegionForm::RedEyeValueMouseUp);
     connect(UpDownValue, &TUpDown::Clicked, this, &TRegionForm::UpDownValueChanging);
     connect(RedEyeComboBox, &QComboBox::activated, this, &TRegionForm::RedEyeComboBoxChange);
     connect(RedEyeCheckBox, &QCheckBox::clicked, RegionPaintBox, [this] { RegionPaintBox->update(); });
@@ -302,12 +301,13 @@ void TRegionForm::RegionPaintBoxPaint(QPainter& painter) {
     }
 }
 
+// Every new strength (a drag, a click on the track, the keys, the wheel, the arrows) is shown
+// on the latest stroke at once: only its patch is worked again, so this keeps up with a drag.
 void TRegionForm::RedEyeValueChange() {
     UpDownValue->SetPosition(RedEyeValue->value());
     edtRedEyeValue->setText(QString::number(RedEyeValue->value()));
+    ReapplyLatestStroke();
 }
-
-void TRegionForm::RedEyeValueMouseUp() { ReapplyLatestStroke(); }
 
 void TRegionForm::UpDownValueChanging() { RedEyeValue->setValue(UpDownValue->Position()); }
 

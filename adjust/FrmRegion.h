@@ -4,7 +4,7 @@
 // drags an ellipse over a red eye and, on release, the library's red-eye removal is applied
 // inside it with the chosen strength and eye colour. An ellipse can be dragged to another place,
 // which moves its correction with it. Every finished stroke's correction is kept (both eyes of a
-// portrait can be corrected); the strength slider's release and the colour choice re-apply the
+// portrait can be corrected); every change of the strength and the colour choice re-apply the
 // latest stroke from the picture as it was before that stroke. OK takes the picture shown.
 
 #include <QDialog>
@@ -91,7 +91,6 @@ public:
     void RegionPaintBoxMouseUp();
     void RegionPaintBoxPaint(QPainter& painter);
     void RedEyeValueChange();
-    void RedEyeValueMouseUp();
     void UpDownValueChanging();
     void RedEyeComboBoxChange(int index);
     void RegionTimerTimer();

@@ -2,6 +2,7 @@
 //  1. the preview recompute after a shape is dragged (mouse down, move, up on the dialog: the
 //     background, the mask, the blend and the preview picture rebuilt) at the dialog's working
 //     sizes, 640 × 480 and its largest, 1024 × 768, against one 60 Hz frame (16.7 ms);
+//     and the same after one step of the band width gauge, at the default width and the widest;
 //  2. the full-size mask and blend at 1024 × 768 against a Gaussian blur of the same picture
 //     (radius 30: sigma 3 pixels) in the imaging library, measured interleaved.
 // Each figure is the best of the repetitions (the machine is shared; the best is the least
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QSlider>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +91,19 @@ struct DialogCase {
         Form->ChooseTile(Tile());
         AddEllipse(*Form, w, h);
     }
+    // One step of the band width gauge (as a key, the wheel or a click on the track makes it)
+    // until the preview is rebuilt, at width n and back.
+    double BandStep(int n) {
+        auto settle = [this] {
+            while (Form->BandRebuild->isActive()) QCoreApplication::processEvents();
+        };
+        Form->BandGaugeBar->setValue(n - 1);
+        settle();
+        return Millis([&] {
+            Form->BandGaugeBar->setValue(n);
+            settle();
+        });
+    }
     // Drags the selected ellipse 6 pixels sideways, back and forth.
     void Run() {
         const int x = Width * 3 / 4, y = Height * 2 / 3;
@@ -119,10 +135,15 @@ int main(int argc, char** argv) {
     const QImage background = BuildMixBackground({w, h}, MixFillMode::Tile, Qt::black, Tile());
     const TVectorGraphicsList& shapes = large.Form->Shapes;
     double bestMix = 1e9, bestMask = 1e9, bestWhole = 1e9, bestBlend = 1e9, bestBlur = 1e9;
+    double bestBand30 = 1e9, bestBand128 = 1e9;
     QImage mask;
     for (int i = 0; i < repetitions; ++i) {
         small.Run();
         large.Run();
+        bestBand30 = std::min(bestBand30, large.BandStep(DefaultFeatherSteps));
+        bestBand128 = std::min(bestBand128, large.BandStep(128));
+        large.Form->BandGaugeBar->setValue(DefaultFeatherSteps);
+        while (large.Form->BandRebuild->isActive()) QCoreApplication::processEvents();
         bestMask = std::min(bestMask, Millis([&] { mask = BuildMixMask(shapes, {w, h}, DefaultFeatherSteps); }));
         bestWhole = std::min(bestWhole, Millis([&] { (void)MaskPaintedWhole(shapes, {w, h}, DefaultFeatherSteps); }));
         bestBlend = std::min(bestBlend, Millis([&] { (void)BuildMixResult(foreground, background, mask); }));
@@ -141,6 +162,10 @@ int main(int argc, char** argv) {
                 small.Best, small.Best / FrameMs);
     std::printf("preview recompute after a drag, 1024 x 768:  %7.2f ms  = %.2f of a 60 Hz frame\n",
                 large.Best, large.Best / FrameMs);
+    std::printf("band width step to preview, 1024 x 768, N = %d:  %7.2f ms  = %.2f of a 60 Hz frame\n",
+                DefaultFeatherSteps, bestBand30, bestBand30 / FrameMs);
+    std::printf("band width step to preview, 1024 x 768, N = 128: %7.2f ms  = %.2f of a 60 Hz frame\n",
+                bestBand128, bestBand128 / FrameMs);
     std::printf("full-size mask, 1024 x 768:                  %7.2f ms\n", bestMask);
     std::printf("  (every step painted whole:                 %7.2f ms)\n", bestWhole);
     std::printf("full-size blend, 1024 x 768:                 %7.2f ms\n", bestBlend);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -88,7 +89,14 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     BandGaugeBar->setRange(1, 128);
     BandGaugeBar->setValue(DefaultFeatherSteps);
     BandGaugeBar->setToolTip(QStringLiteral("보더 폭 바꾸기"));
-    connect(BandGaugeBar, &QSlider::sliderReleased, this, [this] { BandGaugeBarMouseUp(BandGaugeBar->value()); });
+    // Every change of the width shows: a drag, a click on the track, the keys, the wheel. The
+    // rebuild waits for the input already queued (a held key, a spun wheel), so only the latest
+    // width is built.
+    connect(BandGaugeBar, &QSlider::valueChanged, this, &TMixForm::BandGaugeBarChange);
+    BandRebuild = new QTimer(this);
+    BandRebuild->setSingleShot(true);
+    BandRebuild->setInterval(0);
+    connect(BandRebuild, &QTimer::timeout, this, [this] { BuildResult(); });
     lblApplyCaption = new QLabel;
 
     auto* colourButton = new QPushButton(QStringLiteral("색 상 선 택"));
@@ -270,10 +278,21 @@ void TMixForm::btnTempDeleteClick() {
     BuildResult();
 }
 
-void TMixForm::BandGaugeBarMouseUp(int featherSteps) {
-    FeatherSteps = std::clamp(featherSteps, 1, 128);
+void TMixForm::BandGaugeBarChange(int featherSteps) {
+    featherSteps = std::clamp(featherSteps, 1, 128);
+    if (featherSteps == FeatherSteps) return;
+    FeatherSteps = featherSteps;
     MaskReady = false;
-    BuildResult();
+    BandRebuild->start();
+}
+
+void TMixForm::accept() {
+    // OK right after a change still takes the width shown.
+    if (BandRebuild->isActive()) {
+        BandRebuild->stop();
+        BuildResult();
+    }
+    QDialog::accept();
 }
 
 void TMixForm::ChooseFillColour(const QColor& colour, bool switchMode) {

@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTimer;
 
 // ImageForeground: shows its picture at its own size and hands the mouse to the dialog.
 class TMixImage : public QWidget {
@@ -59,8 +60,11 @@ public:
     // The tool buttons: 1 selection, 2 rectangle, 3 rounded rectangle, 4 ellipse.
     void btnTempSelectDragClick(int tag);
     void btnTempDeleteClick();
-    // The band width N (1..128) after the gauge is released: rebuilds mask and result.
-    void BandGaugeBarMouseUp(int featherSteps);
+    // The band width N (1..128) at every change of the gauge: mask and result are rebuilt once
+    // the input queued meanwhile is handled (BandRebuild), for the latest width only.
+    void BandGaugeBarChange(int featherSteps);
+    // OK: a rebuild still waiting is made first.
+    void accept() override;
     // Colour fill with colour; with switchMode false (the swatch) the fill mode stays.
     void ChooseFillColour(const QColor& colour, bool switchMode);
     // Tiled fill with tile; an empty tile keeps the previous one.
@@ -90,6 +94,7 @@ public:
     QLabel* ImageFeathering = nullptr;
     QLabel* lblApplyCaption = nullptr;
     QSlider* BandGaugeBar = nullptr;
+    QTimer* BandRebuild = nullptr;
     QPushButton* ToolButtons[4] = {};
 
 private:

@@ -18,9 +18,12 @@
 #include "kivo/imaging/Region.h"
 #include "kivo/platform/Fakes.h"
 #include "support/EditorFixture.h"
+#include "support/SliderInput.h"
 
 using kivo::test::EditorFixture;
 using kivo::test::SamePixels;
+using kivo::test::SliderStep;
+using kivo::test::SliderSteps;
 
 namespace {
 
@@ -173,19 +176,16 @@ private slots:
         Fixture f;
         const BitmapHandle picture = Portrait();
         f.Load(picture);
-        BitmapHandle afterFirst, base, moved, released, grey, brown;
+        BitmapHandle afterFirst, base, moved, grey, brown;
         bool greySwatch = false;
         QVERIFY(f.Drive([&](TRegionForm& d) {
             Stroke(d, StrokeRect(Eyes[0]));
             afterFirst = d.ResultPicture();
             Stroke(d, StrokeRect(Eyes[1]));
             base = d.PictureBeforeLatestStroke();
-            // Moving the slider without releasing it changes nothing.
             d.RedEyeValue->setValue(255);
             QCOMPARE(d.edtRedEyeValue->text(), QString("255"));
             moved = d.RegionPicture;
-            d.RedEyeValue->sliderReleased();
-            released = d.RegionPicture;
             d.RedEyeComboBox->setCurrentIndex(1);
             d.RedEyeComboBoxChange(1);
             brown = d.RegionPicture;
@@ -200,8 +200,7 @@ private slots:
             L_RemoveRedeyeBitmap(&b, colour, strength, 100);
             return b;
         };
-        QVERIFY(!SamePixels(moved, released));
-        QVERIFY(SamePixels(released, removal(RGBColor(255, 255, 255), 255)));
+        QVERIFY(SamePixels(moved, removal(RGBColor(255, 255, 255), 255)));
         QVERIFY(SamePixels(brown, removal(RGBColor(200, 100, 0), 255)));
         // "회색" passes white while the swatch shows grey.
         QVERIFY(SamePixels(grey, removal(RGBColor(255, 255, 255), 255)));
@@ -210,6 +209,29 @@ private slots:
         for (int y = Eyes[0].Y - Pupil; y <= Eyes[0].Y + Pupil; ++y)
             for (int x = Eyes[0].X - Pupil; x <= Eyes[0].X + Pupil; ++x)
                 QCOMPARE(L_GetPixelColor(&f.Form->WorkBitmap, x, y), L_GetPixelColor(&afterFirst, x, y));
+    }
+
+    // The strength takes effect at every change the slider makes, not only when a dragged
+    // handle is let go: keys, the wheel and clicks on the track, on the real widget.
+    void EverySliderChangeReappliesTheStroke() {
+        Fixture f;
+        f.Load(Portrait());
+        QVERIFY(f.Drive([&](TRegionForm& d) {
+            Stroke(d, StrokeRect(Eyes[0]));
+            const BitmapHandle base = d.PictureBeforeLatestStroke();
+            QSlider& slider = *d.RedEyeValue;
+            slider.setFocus();
+            for (const SliderStep& step : SliderSteps()) {
+                const int before = slider.value();
+                step.Act(slider);
+                QVERIFY2(slider.value() != before, step.Name);
+                QCOMPARE(d.edtRedEyeValue->text(), QString::number(slider.value()));
+                BitmapHandle expected = base;
+                L_RemoveRedeyeBitmap(&expected, d.EyeColour, slider.value(), 100);
+                QVERIFY2(SamePixels(d.RegionPicture, expected), step.Name);
+            }
+            d.btnOK->click();
+        }));
     }
 
     void CustomColourFromThePicker() {

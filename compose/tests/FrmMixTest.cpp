@@ -1,9 +1,11 @@
 #include <QPushButton>
+#include <QSlider>
 #include <QtTest>
 
 #include "FrmMix.h"
 #include "kivo/imaging/Bitmap.h"
 #include "support/EditorFixture.h"
+#include "support/SliderInput.h"
 
 namespace {
 
@@ -73,6 +75,32 @@ private slots:
         QCOMPARE(form.ResultBitmap, form.BackgroundBitmap);
         form.ChooseFillColour(QColor(10, 20, 30), true);
         QCOMPARE(form.ResultBitmap.pixel(5, 5), qRgb(10, 20, 30));
+    }
+
+    // The band width follows every change the gauge makes, not only a dragged handle's release:
+    // keys, the wheel and clicks on the track, on the real widget.
+    void EverySliderChangeRebuildsTheMix() {
+        TMixForm form(nullptr, Photo(320, 240));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSlider& slider = *form.BandGaugeBar;
+        slider.setFocus();
+        for (const kivo::test::SliderStep& step : kivo::test::SliderSteps()) {
+            const int before = slider.value();
+            step.Act(slider);
+            QVERIFY2(slider.value() != before, step.Name);
+            QCOMPARE(form.FeatherSteps, slider.value());
+            const QImage mask = BuildMixMask(form.Shapes, form.ForegroundBitmap.size(), slider.value());
+            QTRY_VERIFY2(form.MaskBitmap == mask, step.Name);
+            QVERIFY2(form.ResultBitmap == BuildMixResult(form.ForegroundBitmap, form.BackgroundBitmap, mask), step.Name);
+        }
+        // A held key: the widths in between are not built, OK right after takes the last one.
+        for (int i = 0; i < 10; ++i) QTest::keyClick(&slider, Qt::Key_Right);
+        const QImage last = BuildMixMask(form.Shapes, form.ForegroundBitmap.size(), slider.value());
+        QVERIFY(form.MaskBitmap != last);
+        form.accept();
+        QVERIFY(form.MaskBitmap == last);
+        QVERIFY(form.ResultBitmap == BuildMixResult(form.ForegroundBitmap, form.BackgroundBitmap, last));
     }
 
     void LargePicturesComeBackReduced() {
