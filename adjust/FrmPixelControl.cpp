@@ -17,9 +17,12 @@
 
 namespace {
 
-// Captions of the six combination labels, top to bottom (two share one caption).
-const char* const PixelCaptions[6] = {"더   하   기 ", "곱   하   기  ", "평   균   치 ",
+// Captions of the six combination labels, top to bottom; each names the operation its tag runs
+// (CombineOperationOfTag).
+const char* const PixelCaptions[6] = {"더   하   기 ", "빼   기  ", "평   균   치 ",
                                       "곱   하   기  ", "최         소  ", "최         대  "};
+// The chosen label's colour; the label under the mouse is red.
+const QColor ChosenColour(0, 0, 128);
 const char* const PixelNames[6] = {"lblPixelAdd", "lblPixelSub", "lblPixelModulate",
                                    "lblPixelMin", "lblPixelMax", "lblPixelPattern"};
 
@@ -46,13 +49,21 @@ void TPixelLabel::SetColour(const QColor& colour) {
     setPalette(p);
 }
 
+void TPixelLabel::SetChosen(bool chosen) {
+    Chosen = chosen;
+    QFont f = font();
+    f.setBold(chosen);
+    setFont(f);
+    if (!underMouse()) SetColour(chosen ? ChosenColour : QColor(Qt::black));
+}
+
 void TPixelLabel::enterEvent(QEnterEvent* event) {
     SetColour(Qt::red);
     QLabel::enterEvent(event);
 }
 
 void TPixelLabel::leaveEvent(QEvent* event) {
-    SetColour(Qt::black);
+    SetColour(Chosen ? ChosenColour : QColor(Qt::black));
     QLabel::leaveEvent(event);
 }
 
@@ -147,6 +158,7 @@ void TPixelForm::LoadPicture(const BitmapHandle& work) {
 void TPixelForm::lblPixelControlClick(int tag) {
     if (!PreviewSource.Allocated()) return;
     CombineMode = tag;
+    for (TPixelLabel* label : lblPixel) label->SetChosen(label->property("tag").toInt() == tag);
     try {
         PreviewBitmap = PixelCombinePreview(PreviewSource, tag);
     } catch (...) {

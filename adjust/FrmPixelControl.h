@@ -16,12 +16,14 @@ class QSlider;
 class TFittedPaintBox;
 class TMainForm;
 
-// A clickable label: hand cursor, red while the mouse is over it, black otherwise.
+// A clickable label: hand cursor, red while the mouse is over it, black otherwise; the chosen
+// one is bold and navy.
 class TPixelLabel : public QLabel {
     Q_OBJECT
 
 public:
     TPixelLabel(const QString& caption, int tag, QWidget* parent);
+    void SetChosen(bool chosen);
 
 signals:
     void Clicked(int tag);
@@ -33,6 +35,7 @@ protected:
 
 private:
     void SetColour(const QColor& colour);
+    bool Chosen = false;
 };
 
 class TPixelForm : public QDialog {

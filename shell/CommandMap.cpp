@@ -195,8 +195,9 @@ CommandMap Build() {
     CommandEntry filter = Bold(Sub("필터(T)", {
         Filter("원본 이미지로...", 0),
         Filter("모자이크 (Mosaic)", 1),
-        Filter("수묵화 (India ink) ", 3),
-        Filter("유화 (Oilify)", 2),
+        // The same recipes as the side panel's "수    묵    화" (2) and "유           화" (3).
+        Filter("수묵화 (India ink) ", 2),
+        Filter("유화 (Oilify)", 3),
         Filter("음각 (Emboss)", 4),
         Filter("포스터 (Posterize)", 5),
         Filter("빛노출 (Solarize)", 6),

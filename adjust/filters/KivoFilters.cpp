@@ -381,7 +381,7 @@ void SoftFocusApply(BitmapHandle& picture, int gamma) {
 }
 
 int CombineOperationOfTag(int tag) {
-    static const int operations[] = {CB_OP_XOR,     CB_OP_ADD,     CB_OP_AVERAGE,
+    static const int operations[] = {CB_OP_ADD,      CB_OP_SUBSRC,  CB_OP_AVERAGE,
                                      CB_OP_MULTIPLY, CB_OP_MINIMUM, CB_OP_MAXIMUM};
     return tag >= 1 && tag <= 6 ? operations[tag - 1] : -1;
 }
@@ -409,10 +409,8 @@ BitmapHandle Rain(const BitmapHandle& picture, int strength, int direction) {
 }  // namespace
 
 BitmapHandle PixelCombinePreview(const BitmapHandle& source, int mode) {
-    BitmapHandle preview = DarkAverage(source);
-    const int operation = CombineOperationOfTag(mode);
-    if (operation >= 0)
-        L_CombineBitmap(&preview, 0, 0, preview.Width, preview.Height, &source, 0, 0, operation);
+    BitmapHandle preview = source;
+    PixelCombineApply(preview, mode);
     return preview;
 }
 

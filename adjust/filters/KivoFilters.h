@@ -94,12 +94,13 @@ bool ApplyOwnFilter(BitmapHandle& picture, const std::string& name, int argument
 BitmapHandle SoftFocusPreview(const BitmapHandle& preview, int gamma);
 void SoftFocusApply(BitmapHandle& picture, int gamma);
 
-// Pixel combination ("비트맵"): the L_CombineBitmap operation of the six labels by tag 1..6;
-// -1 for any other tag.
+// Pixel combination ("비트맵"): the L_CombineBitmap operation of the six labels by tag 1..6, the
+// one each caption names: add, subtract, average, multiply, minimum, maximum; -1 for any other
+// tag.
 int CombineOperationOfTag(int tag);
-// The preview combines the darkened, averaged copy with the untouched preview as second operand;
-// the final step combines the picture with the darkened, averaged copy. Mode 0 (nothing chosen)
-// leaves the picture.
+// The picture combined with its darkened, averaged copy as second operand (picture op copy), the
+// preview on the reduced picture in the same order, so a subtraction previews as it applies.
+// Mode 0 (nothing chosen) leaves the picture.
 BitmapHandle PixelCombinePreview(const BitmapHandle& source, int mode);
 void PixelCombineApply(BitmapHandle& picture, int mode);
 

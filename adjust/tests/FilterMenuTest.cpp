@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 #include "FilterMenu.h"
 #include "FrmMain.h"
@@ -54,15 +55,14 @@ class FilterMenuTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The menu and the panel number the ink-wash and oil-painting entries differently.
     void EntriesRunTheRecipeOfTheirTag_data() {
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("number");
         QTest::newRow("menu 유화 (Oilify)") << "menu"
-                                            << "유화 (Oilify)" << 2;
+                                            << "유화 (Oilify)" << 3;
         QTest::newRow("menu 수묵화 (India ink) ") << "menu"
-                                                  << "수묵화 (India ink) " << 3;
+                                                  << "수묵화 (India ink) " << 2;
         QTest::newRow("panel 유화") << "panel"
                                     << "유           화" << 3;
         QTest::newRow("panel 수묵화") << "panel"
@@ -90,6 +90,39 @@ private slots:
         QVERIFY(!SamePixels(f.Form->WorkBitmap, before));
         QVERIFY(SamePixels(f.Form->UndoBitmap, before));
         QVERIFY(f.Form->Modified);
+    }
+
+    // A menu entry and the panel button of the same name give the same picture: oil painting
+    // in colour, ink wash in grey.
+    void MenuAndPanelAgree_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("유화") << "유화 (Oilify)"
+                              << "유           화" << false;
+        QTest::newRow("수묵화") << "수묵화 (India ink) "
+                                << "수    묵    화" << true;
+    }
+    void MenuAndPanelAgree() {
+        QFETCH(QString, menu);
+        QFETCH(QString, panel);
+        QFETCH(bool, grey);
+        const BitmapHandle before = Photo(60, 40);
+        BitmapHandle fromMenu, fromPanel;
+        for (auto [place, caption, out] : {std::tuple{"menu", menu, &fromMenu}, std::tuple{"panel", panel, &fromPanel}}) {
+            Fixture f;
+            f.Load(before);
+            f.Click(place, caption);
+            *out = f.Form->WorkBitmap;
+        }
+        QVERIFY(SamePixels(fromMenu, fromPanel));
+        int coloured = 0;
+        for (int y = 0; y < fromMenu.Height; ++y)
+            for (int x = 0; x < fromMenu.Width; ++x) {
+                const ColorRef c = L_GetPixelColor(&fromMenu, x, y);
+                if (GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c)) ++coloured;
+            }
+        QCOMPARE(coloured == 0, grey);
     }
 
     void OriginalFilterRestoresAndUndoBringsTheFilteredPictureBack() {

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QtTest>
+#include <QSet>
 #include <functional>
 
 #include "FrmBBoshasy.h"
@@ -48,6 +49,9 @@ BitmapHandle To24(const BitmapHandle& b) {
     L_ColorResBitmap(&b, &out, 24, CRF_BYTEORDERBGR);
     return out;
 }
+
+// One channel value of the picture and one of its processed copy to the combined value.
+using CombineOp = int (*)(int, int);
 
 struct Fixture : EditorFixture {
     bool UnchangedWithoutUndo(const BitmapHandle& before) const {
@@ -283,6 +287,48 @@ private slots:
         L_CombineBitmap(&w, 0, 0, w.Width, w.Height, &t, 0, 0, 0x0900);
         QVERIFY(SamePixels(f.Form->WorkBitmap, w));
         QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+    }
+
+    // Each label does what its caption names, against a plain per-pixel reference (picture op
+    // its darkened, averaged copy), in the preview as on OK; the chosen label shows as chosen.
+    void EachCombinationCaptionRunsItsOperation_data() {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<CombineOp>("op");
+        QTest::newRow("더하기") << 0 << "더   하   기 " << CombineOp([](int p, int t) { return std::min(p + t, 255); });
+        QTest::newRow("빼기") << 1 << "빼   기  " << CombineOp([](int p, int t) { return std::max(p - t, 0); });
+        QTest::newRow("평균치") << 2 << "평   균   치 " << CombineOp([](int p, int t) { return (p + t + 1) / 2; });
+        QTest::newRow("곱하기") << 3 << "곱   하   기  " << CombineOp([](int p, int t) { return (p * t + 127) / 255; });
+        QTest::newRow("최소") << 4 << "최         소  " << CombineOp([](int p, int t) { return std::min(p, t); });
+        QTest::newRow("최대") << 5 << "최         대  " << CombineOp([](int p, int t) { return std::max(p, t); });
+    }
+    void EachCombinationCaptionRunsItsOperation() {
+        QFETCH(int, label);
+        QFETCH(QString, caption);
+        QFETCH(CombineOp, op);
+        const auto reference = [op](const BitmapHandle& picture) {
+            BitmapHandle t = picture, out = picture;
+            L_ChangeBitmapIntensity(&t, -70);
+            L_AverageFilterBitmap(&t, 10);
+            for (int y = 0; y < out.Height; ++y)
+                for (int x = 0; x < out.Width * 3; ++x) out.Row(y)[x] = uint8_t(op(picture.Row(y)[x], t.Row(y)[x]));
+            return out;
+        };
+        Fixture f;
+        const BitmapHandle picture = Photo(64, 48);
+        f.Load(picture);
+        QVERIFY(Drive([&] { f.Click("toolbar", "비트맵"); }, [&](QWidget* dialog) {
+            auto* form = qobject_cast<TPixelForm*>(dialog);
+            QSet<QString> captions;
+            for (TPixelLabel* l : form->lblPixel) captions.insert(l->text());
+            QCOMPARE(captions.size(), 6);  // no two labels alike
+            QCOMPARE(form->lblPixel[label]->text(), caption);
+            QTest::mouseClick(form->lblPixel[label], Qt::LeftButton);
+            QVERIFY(SamePixels(form->PreviewBitmap, reference(form->PreviewSource)));
+            for (int i = 0; i < 6; ++i) QCOMPARE(form->lblPixel[i]->font().bold(), i == label);
+            form->btnOK->click();
+        }));
+        QVERIFY(SamePixels(f.Form->WorkBitmap, reference(picture)));
     }
 
     void CombineOkWithoutChoiceKeepsThePicture() {

@@ -796,8 +796,8 @@ private slots:
             bool Enabled;
         };
         const Row rows[] = {
-            {"menu", "수묵화 (India ink) ", 3, true},
-            {"menu", "유화 (Oilify)", 2, true},
+            {"menu", "수묵화 (India ink) ", 2, true},
+            {"menu", "유화 (Oilify)", 3, true},
             {"panel", "수    묵    화", 2, true},
             {"panel", "유           화", 3, true},
             {"menu", "XP Style", 111, true},

@@ -298,8 +298,9 @@ TEST(KivoFilters, ComicCentreFallbackAndSourcesKeptInside) {
     EXPECT_EQ(At(result, 0, 0), At(source, 39, 29));
 }
 
+// Each label runs the operation its caption names: add, subtract, average, multiply, min, max.
 TEST(KivoFilters, CombineOperationsOfTheSixLabels) {
-    const int expected[] = {0x0300, 0x0000, 0x0900, 0x0600, 0x0A00, 0x0B00};
+    const int expected[] = {0x0000, 0x0400, 0x0900, 0x0600, 0x0A00, 0x0B00};
     for (int tag = 1; tag <= 6; ++tag) EXPECT_EQ(CombineOperationOfTag(tag), expected[tag - 1]);
     EXPECT_EQ(CombineOperationOfTag(0), -1);
     EXPECT_EQ(CombineOperationOfTag(7), -1);
