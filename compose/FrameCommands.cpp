@@ -1,11 +1,11 @@
 #include "FrameCommands.h"
 
-#include <QFileInfo>
-
 #include "CommandPatterns.h"
 #include "FrmAlphaBorder.h"
 #include "FrmInputFrame.h"
+#include "StatusTextKo.h"
 #include "kivo/imaging/ColorRes.h"
+#include "kivo/platform/Platform.h"
 
 namespace {
 
@@ -16,32 +16,44 @@ void PromoteTo24Bits(TMainForm& form) {
         L_ColorResBitmap(&form.WorkBitmap, &form.WorkBitmap, 24, CRF_BYTEORDERBGR);
 }
 
+// Runs after OK, before the undo copy: no choice changes nothing and takes no undo copy, without
+// a word; the result is made here, so a choice that cannot be applied says why and leaves the
+// picture and the undo copy as they were.
+template <class Dialog>
+bool MakeResultOnOk(TMainForm& form, Dialog& dialog, const QString& chosen, const QString& failure) {
+    if (chosen.isEmpty()) return false;
+    const int status = dialog.MakeResult(form.WorkBitmap);
+    if (status == SUCCESS) return true;
+    kivo::platform::Current().Messages->Show(&form, failure + "\n" + QString::fromUtf8(StatusTextKo(status)),
+                                             MessageCaption, kivo::platform::Icon::Warning,
+                                             kivo::platform::Buttons::Ok);
+    return false;
+}
+
 }  // namespace
 
 void RegisterFrameCommands(TMainForm& form) {
     DialogCommandOptions frameOptions;
     frameOptions.EmptyMessage = "액자를 삽입 할 이미지가 존재하지 않습니다.";
     frameOptions.Before = PromoteTo24Bits;
-    // OK without a chosen frame changes nothing and takes no undo copy.
-    frameOptions.CheckOnOk = [](TMainForm&, QDialog& d) {
-        const QString& path = static_cast<TInputFrameForm&>(d).SelectedFramePath;
-        return !path.isEmpty() && QFileInfo::exists(path);
+    frameOptions.CheckOnOk = [](TMainForm& f, QDialog& d) {
+        auto& dialog = static_cast<TInputFrameForm&>(d);
+        return MakeResultOnOk(f, dialog, dialog.SelectedFramePath, "선택한 액자를 사진에 넣지 못했습니다.");
     };
     RegisterDialogCommand<TInputFrameForm>(
         form, "actHightClassInputFrame",
         [](TMainForm& f) { return std::make_unique<TInputFrameForm>(&f, f.WorkBitmap); },
-        [](TMainForm& f, TInputFrameForm& d) { d.ApplyTo(f.WorkBitmap); }, frameOptions);
+        [](TMainForm& f, TInputFrameForm& d) { f.WorkBitmap = std::move(d.Result); }, frameOptions);
 
     DialogCommandOptions borderOptions;
     borderOptions.EmptyMessage = "테두리를 삽입 할 이미지가 존재하지 않습니다.";
     borderOptions.Before = PromoteTo24Bits;
-    // Likewise: no border chosen, no undo copy and no change.
-    borderOptions.CheckOnOk = [](TMainForm&, QDialog& d) {
-        const QString& path = static_cast<TAlphaBorderForm&>(d).SelectedBorderPath;
-        return !path.isEmpty() && QFileInfo::exists(path);
+    borderOptions.CheckOnOk = [](TMainForm& f, QDialog& d) {
+        auto& dialog = static_cast<TAlphaBorderForm&>(d);
+        return MakeResultOnOk(f, dialog, dialog.SelectedBorderPath, "선택한 테두리를 사진에 넣지 못했습니다.");
     };
     RegisterDialogCommand<TAlphaBorderForm>(
         form, "actHightClassAlphaBorder",
         [](TMainForm& f) { return std::make_unique<TAlphaBorderForm>(&f, f.WorkBitmap); },
-        [](TMainForm& f, TAlphaBorderForm& d) { d.ApplyTo(f.WorkBitmap); }, borderOptions);
+        [](TMainForm& f, TAlphaBorderForm& d) { f.WorkBitmap = std::move(d.Result); }, borderOptions);
 }

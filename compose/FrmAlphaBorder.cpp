@@ -21,10 +21,7 @@
 namespace {
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString EntryPath(const QString& entry) { return entry.section('=', 0, 0); }
-QString EntryValue(const QString& entry) { return entry.section('=', 1); }
-
-void ListInto(const QString& folder, QStringList& list) {
+void ListInto(const QString& folder, QList<TListedFile>& list) {
     QString path = folder;
     if (!path.endsWith('/')) path += '/';
     const QDir dir(path);
@@ -39,7 +36,7 @@ void ListInto(const QString& folder, QStringList& list) {
         }
         if (("." + e.suffix()).toUpper() != ".PNG") continue;
         if (e.fileName().startsWith("Thumb_")) continue;
-        list << path + e.fileName() + "=" + category;
+        list.append({path + e.fileName(), category});
     }
 }
 
@@ -52,8 +49,8 @@ void EnsureBorderFolders(const QString& folder) {
     for (const QString& sub : BorderCategoryFolders) QDir(folder).mkpath(sub);
 }
 
-QStringList ListBorders(const QString& folder) {
-    QStringList list;
+QList<TListedFile> ListBorders(const QString& folder) {
+    QList<TListedFile> list;
     ListInto(folder, list);
     return list;
 }
@@ -183,12 +180,11 @@ void TAlphaBorderForm::FormActivate() {
         }
     } restore{this};
     for (int i = 0; i < BorderList.size(); ++i) {
-        const QString path = EntryPath(BorderList[i]);
+        const QString& path = BorderList[i].Path;
         const QString thumbnail = BorderThumbnailPath(path);
         if (!QFileInfo::exists(thumbnail)) MakeBorderThumbnail(path, thumbnail);
         if (QFileInfo::exists(thumbnail))
-            AddThumbnail(i, BorderPage(EntryValue(BorderList[i])), QFileInfo(path).completeBaseName(),
-                         thumbnail);
+            AddThumbnail(i, BorderPage(BorderList[i].Label), QFileInfo(path).completeBaseName(), thumbnail);
     }
 }
 
@@ -218,24 +214,31 @@ bool TAlphaBorderForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TAlphaBorderForm::SelectBorder(int index) {
     if (index < 0 || index >= BorderList.size()) return;
-    SelectedBorderPath = EntryPath(BorderList[index]);
-    if (!QFileInfo::exists(SelectedBorderPath)) return;
+    SelectedBorderPath = BorderList[index].Path;
     lblApply->setText("☞ 미리보기 적용중입니다... ");
     lblApply->repaint();
-    RebuildPreview();
-    lblApply->clear();
+    if (RebuildPreview() == SUCCESS) {
+        lblApply->clear();
+        return;
+    }
+    // The plain picture, no border to apply on OK, and why.
+    SelectedBorderPath.clear();
+    L_CopyBitmap(&PreviewBitmap, &PreviewSource);
+    lblApply->setText("☞ 이 테두리는 읽을 수 없습니다. 다른 테두리를 선택하세요.");
 }
 
-void TAlphaBorderForm::RebuildPreview() {
+int TAlphaBorderForm::RebuildPreview() {
     struct Repaint {
         QWidget* Box;
         ~Repaint() { Box->update(); }
     } repaint{BorderPaintBox};
-    if (!PreviewSource.Allocated()) return;
-    L_CopyBitmap(&PreviewBitmap, &PreviewSource);
+    if (!PreviewSource.Allocated()) return ERROR_NO_BITMAP;
     BitmapHandle border;
-    if (L_LoadBitmap(Local(SelectedBorderPath), &border, 0, 1) != SUCCESS) return;
-    BlendAlphaBorder(&PreviewBitmap, border, SIZE_NORMAL);
+    if (const int status = L_LoadBitmap(Local(SelectedBorderPath), &border, 0, 1); status != SUCCESS) return status;
+    BitmapHandle preview(PreviewSource);
+    if (const int status = BlendAlphaBorder(&preview, border, SIZE_NORMAL); status != SUCCESS) return status;
+    PreviewBitmap = std::move(preview);
+    return SUCCESS;
 }
 
 void TAlphaBorderForm::btnOKClick() {
@@ -246,9 +249,12 @@ void TAlphaBorderForm::btnOKClick() {
 
 void TAlphaBorderForm::lblGoAlbumClick() { OpenWebPage(WebServerBase() + "/"); }
 
-bool TAlphaBorderForm::ApplyTo(BitmapHandle& work) const {
-    if (SelectedBorderPath.isEmpty()) return false;
+int TAlphaBorderForm::MakeResult(const BitmapHandle& work) {
+    Result.Release();
     BitmapHandle border;
-    if (L_LoadBitmap(Local(SelectedBorderPath), &border, 0, 1) != SUCCESS) return false;
-    return BlendAlphaBorder(&work, border, SIZE_BICUBIC) == SUCCESS;
+    if (const int status = L_LoadBitmap(Local(SelectedBorderPath), &border, 0, 1); status != SUCCESS) return status;
+    BitmapHandle bordered(work);
+    if (const int status = BlendAlphaBorder(&bordered, border, SIZE_BICUBIC); status != SUCCESS) return status;
+    Result = std::move(bordered);
+    return SUCCESS;
 }

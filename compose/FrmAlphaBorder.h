@@ -27,10 +27,10 @@ QString BordersFolderPath();
 inline const QStringList BorderCategoryFolders = {"TEXTURE", "FANCY 1", "FANCY 2", "X-MAS"};
 // Creates the borders folder and its four category folders where missing.
 void EnsureBorderFolders(const QString& folder);
-// "path=category" for every border below folder, depth first, in name order: a file whose
-// extension in upper case is ".PNG" and whose name does not begin with "Thumb_"; its category is
-// the name of the folder holding it.
-QStringList ListBorders(const QString& folder);
+// Every border below folder, depth first, in name order: a file whose extension in upper case is
+// ".PNG" and whose name does not begin with "Thumb_", labelled with its category, the name of the
+// folder holding it.
+QList<TListedFile> ListBorders(const QString& folder);
 // The page of a category: 1 "FANCY 1", 2 "FANCY 2", 3 "X-MAS" (compared in upper case), 0
 // ("Texture") for every other.
 int BorderPage(const QString& category);
@@ -48,7 +48,9 @@ public:
     TAlphaBorderForm(QWidget* parent, const BitmapHandle& work);
     ~TAlphaBorderForm() override;
 
-    QStringList BorderList;
+    QList<TListedFile> BorderList;
+    // The border chosen and previewed; empty while none is, or when the chosen one could not be
+    // read.
     QString SelectedBorderPath;
     BitmapHandle PreviewSource;
     BitmapHandle PreviewBitmap;
@@ -72,13 +74,16 @@ public:
 
     // Builds the thumbnails (once; the first activation calls it).
     void FormActivate();
-    // A click on thumbnail index: that border is chosen and previewed.
+    // A click on thumbnail index: that border is chosen and previewed. A border that cannot be
+    // read is not chosen: the preview shows the plain picture and lblApply says so.
     void SelectBorder(int index);
     void btnOKClick();
     void lblGoAlbumClick();
-    // What OK does: the chosen border stretched (bicubic) to the picture's size and blended
-    // through its alpha. False (nothing changed) when no border that loads was chosen.
-    bool ApplyTo(BitmapHandle& work) const;
+    // What OK does to the picture, made before the picture is touched: Result := work with the
+    // chosen border stretched (bicubic) to its size and blended through its alpha. SUCCESS, or
+    // the status of what failed; Result is then empty.
+    int MakeResult(const BitmapHandle& work);
+    BitmapHandle Result;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,6 +91,6 @@ protected:
 
 private:
     void AddThumbnail(int index, int page, const QString& hint, const QString& thumbnailPath);
-    void RebuildPreview();
+    int RebuildPreview();
     std::array<QWidget*, 4> PageContents{};
 };

@@ -24,10 +24,10 @@ QString DecodeFrameName(const std::string& bytes) {
     return decoder.decode(QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
-QStringList ListFrames(const QString& folder) {
+QList<TListedFile> ListFrames(const QString& folder) {
     QString path = folder;
     if (!path.endsWith('/')) path += '/';
-    QStringList list;
+    QList<TListedFile> list;
     const QStringList files = QDir(path).entryList({"*.kfrm"}, QDir::Files | QDir::Hidden | QDir::System,
                                                    QDir::Name | QDir::IgnoreCase);
     for (const QString& file : files) {
@@ -35,7 +35,7 @@ QStringList ListFrames(const QString& folder) {
         const std::string local = QFile::encodeName(framePath).toStdString();
         // A damaged file would stop nothing: it is simply not offered.
         if (CheckFrameFile(local) != SUCCESS) continue;
-        list << framePath + "=" + DecodeFrameName(ReadFrameName(local));
+        list.append({framePath, DecodeFrameName(ReadFrameName(local))});
     }
     return list;
 }
@@ -47,8 +47,6 @@ QString FrameThumbnailPath(const QString& framePath) {
 
 namespace {
 
-QString EntryPath(const QString& entry) { return entry.section('=', 0, 0); }
-QString EntryValue(const QString& entry) { return entry.section('=', 1); }
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
@@ -149,13 +147,13 @@ void TInputFrameForm::FormActivate() {
         }
     } restore{this};
     for (int i = 0; i < FrameList.size(); ++i) {
-        const QString framePath = EntryPath(FrameList[i]);
+        const QString& framePath = FrameList[i].Path;
         const QString thumbnail = FrameThumbnailPath(framePath);
         if (!QFileInfo::exists(thumbnail)) {
             // A folder we may not write in leaves the frame without a thumbnail, unreported.
             MakeFrameThumbnail(Local(framePath), Local(thumbnail));
         }
-        if (QFileInfo::exists(thumbnail)) AddThumbnail(i, EntryValue(FrameList[i]), thumbnail);
+        if (QFileInfo::exists(thumbnail)) AddThumbnail(i, FrameList[i].Label, thumbnail);
     }
 }
 
@@ -201,20 +199,30 @@ bool TInputFrameForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TInputFrameForm::SelectFrame(int index) {
     if (index < 0 || index >= FrameList.size()) return;
-    SelectedFramePath = EntryPath(FrameList[index]);
-    RebuildPreview();
+    SelectedFramePath = FrameList[index].Path;
+    if (RebuildPreview() == SUCCESS) {
+        lblApply->setText("   ");
+        return;
+    }
+    // Neither the last frame's preview nor an OK that would change nothing: the plain picture,
+    // and why.
+    SelectedFramePath.clear();
+    L_CopyBitmap(&PreviewBitmap, &PreviewSource);
+    lblApply->setText("☞ 이 액자는 읽을 수 없습니다. 다른 액자를 선택하세요.");
 }
 
-void TInputFrameForm::RebuildPreview() {
+int TInputFrameForm::RebuildPreview() {
     struct Repaint {
         QWidget* Box;
         ~Repaint() { Box->update(); }
     } repaint{PaintBox};
-    if (!QFileInfo::exists(SelectedFramePath) || !PreviewSource.Allocated()) return;
-    BitmapHandle framed(PreviewSource);
+    if (!PreviewSource.Allocated()) return ERROR_NO_BITMAP;
     TKivoFrame frame;
-    frame.LoadFromFile(Local(SelectedFramePath));
-    if (FramePicture(frame, &framed) == SUCCESS) PreviewBitmap = std::move(framed);
+    if (const int status = frame.LoadFromFile(Local(SelectedFramePath)); status != SUCCESS) return status;
+    BitmapHandle framed;
+    if (const int status = ComposeFramedPhoto(frame, PreviewSource, &framed); status != SUCCESS) return status;
+    PreviewBitmap = std::move(framed);
+    return SUCCESS;
 }
 
 void TInputFrameForm::btnOKClick() {
@@ -225,9 +233,13 @@ void TInputFrameForm::btnOKClick() {
 
 void TInputFrameForm::lblGoAlbumClick() { OpenWebPage(WebServerBase() + "/"); }
 
-bool TInputFrameForm::ApplyTo(BitmapHandle& work) const {
-    if (SelectedFramePath.isEmpty() || !QFileInfo::exists(SelectedFramePath)) return false;
+int TInputFrameForm::MakeResult(const BitmapHandle& work) {
+    Result.Release();
     TKivoFrame frame;
-    if (frame.LoadFromFile(Local(SelectedFramePath)) != SUCCESS) return false;
-    return FramePicture(frame, &work) == SUCCESS;
+    if (const int status = frame.LoadFromFile(Local(SelectedFramePath)); status != SUCCESS) return status;
+    BitmapHandle framed;
+    if (const int status = ComposeFramedPhoto(frame, work, &framed); status != SUCCESS) return status;
+    framed.Metadata = work.Metadata;  // still the same photo
+    Result = std::move(framed);
+    return SUCCESS;
 }

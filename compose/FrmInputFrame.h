@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "ListedFile.h"
 #include "kivo/imaging/Bitmap.h"
 
 class QLabel;
@@ -19,10 +20,10 @@ class TPreviewPaintBox;
 
 // The frames folder: ContentFolderPath() + "KIVO Frames/".
 QString FramesFolderPath();
-// "path=name" for each frame file of folder ("*.kfrm", any case), in name order; the name is
-// the header's, decoded from code page 949. A file too short for its header or for a length it
-// announces is left out, and the rest are still listed.
-QStringList ListFrames(const QString& folder);
+// Each frame file of folder ("*.kfrm", any case), in name order, labelled with the header's
+// name decoded from code page 949. A file too short for its header or for a length it announces
+// is left out, and the rest are still listed.
+QList<TListedFile> ListFrames(const QString& folder);
 // The frame's thumbnail: its folder and base name with ".BMP".
 QString FrameThumbnailPath(const QString& framePath);
 // The header's name bytes as text.
@@ -58,7 +59,9 @@ public:
     TInputFrameForm(QWidget* parent, const BitmapHandle& work);
     ~TInputFrameForm() override;
 
-    QStringList FrameList;
+    QList<TListedFile> FrameList;
+    // The frame chosen and previewed; empty while none is, or when the chosen one could not be
+    // put round the picture.
     QString SelectedFramePath;
     BitmapHandle PreviewSource;
     BitmapHandle PreviewBitmap;
@@ -81,13 +84,16 @@ public:
     // Builds the thumbnails (once; the first activation calls it).
     void FormActivate();
     // A click on thumbnail index: that frame is chosen and the preview rebuilt from
-    // PreviewSource.
+    // PreviewSource. A frame that cannot be composed is not chosen: the preview shows the plain
+    // picture and lblApply says so.
     void SelectFrame(int index);
     void btnOKClick();
     void lblGoAlbumClick();
-    // What OK does to the picture: the chosen frame composed around it and the picture placed
-    // in it. False (nothing changed) when no existing frame was chosen.
-    bool ApplyTo(BitmapHandle& work) const;
+    // What OK does to the picture, made before the picture is touched: Result := work inside the
+    // chosen frame (its metadata kept). SUCCESS, or the status of what failed; Result is then
+    // empty.
+    int MakeResult(const BitmapHandle& work);
+    BitmapHandle Result;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,6 +101,6 @@ protected:
 
 private:
     void AddThumbnail(int index, const QString& name, const QString& thumbnailPath);
-    void RebuildPreview();
+    int RebuildPreview();
     QWidget* FrameViewContent = nullptr;
 };

@@ -67,6 +67,13 @@ void WriteBorder(const QString& path, int w = 300, int h = 50) {
 }
 
 
+// Cuts a file short, as a copy broken off or a disk that failed would leave it.
+void Damage(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("broken");
+}
+
 }  // namespace
 
 class FrameDialogsTest : public QObject {
@@ -131,8 +138,8 @@ private slots:
         huge.write(QByteArray("\xF0\xFF\xFF\x7F", 4));
         huge.close();
         QFile(Frames + "notes.txt").open(QIODevice::WriteOnly);
-        const QStringList list = ListFrames(Frames);
-        QCOMPARE(list, QStringList({Frames + "a.kfrm=액자", Frames + "c.KFRM=액자"}));
+        const QList<TListedFile> list = ListFrames(Frames);
+        QVERIFY(list == QList<TListedFile>({{Frames + "a.kfrm", "액자"}, {Frames + "c.KFRM", "액자"}}));
     }
 
     void PreviewShowsOnlyTheLastChosenFrame() {
@@ -179,6 +186,83 @@ private slots:
         QCOMPARE(L_GetPixelColor(&work, 679, 539), RGBColor(200, 0, 0));
         QCOMPARE(editor.Form->UndoBitmap.Width, 640);
         QVERIFY(editor.Form->Modified);
+    }
+
+    // A frame that cannot be composed (damaged after the list was made) is not taken: the
+    // preview shows the plain picture instead of the frame chosen before, the dialog says why,
+    // and OK leaves the picture and the undo copy as they were.
+    void FrameThatFailsInThePreviewIsNotChosen() {
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0));
+        WriteFrame(Frames + "b.kfrm", "b", RGBColor(0, 200, 0));
+        EditorFixture editor;
+        const BitmapHandle picture = Solid(64, 48, 24, RGBColor(10, 200, 30));
+        editor.Load(picture);
+        QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); }, [&](QWidget* d) {
+            auto* form = qobject_cast<TInputFrameForm*>(d);
+            QVERIFY(form);
+            form->SelectFrame(0);
+            QCOMPARE(form->PreviewBitmap.Width, 64 + 40);
+            Damage(Frames + "b.kfrm");
+            form->SelectFrame(1);
+            QVERIFY(SamePixels(form->PreviewBitmap, form->PreviewSource));
+            QVERIFY(form->SelectedFramePath.isEmpty());
+            QVERIFY(form->lblApply->text().contains("액자"));
+            form->btnOK->click();
+        }));
+        QVERIFY(SamePixels(editor.Form->WorkBitmap, picture));
+        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->Modified);
+        QVERIFY(editor.Fakes.Messages.Asked.empty());
+    }
+
+    // The frame previewed, then damaged before OK: OK says so and changes nothing.
+    void FrameThatFailsOnOkSaysSoAndChangesNothing() {
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0));
+        EditorFixture editor;
+        const BitmapHandle picture = Solid(64, 48, 24, RGBColor(10, 200, 30));
+        editor.Load(picture);
+        QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); }, [&](QWidget* d) {
+            auto* form = static_cast<TInputFrameForm*>(d);
+            form->SelectFrame(0);
+            QCOMPARE(form->SelectedFramePath, Frames + "a.kfrm");
+            Damage(Frames + "a.kfrm");
+            form->btnOK->click();
+        }));
+        QVERIFY(SamePixels(editor.Form->WorkBitmap, picture));
+        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->Modified);
+        QCOMPARE(int(editor.Fakes.Messages.Asked.size()), 1);
+        QVERIFY(editor.Fakes.Messages.Asked[0].Text.startsWith("선택한 액자를 사진에 넣지 못했습니다."));
+    }
+
+    // "=" may appear in a frame's file name and its name, and in a border's file name and
+    // category folder: each is listed, gets its thumbnail and previews.
+    void NamesHoldingAnEqualsSignAreListedAndPreview() {
+        WriteFrame(Frames + "sea=blue.kfrm", "a=b", RGBColor(200, 0, 0));
+        EnsureBorderFolders(Borders);
+        WriteBorder(Borders + "X-MAS/snow=flake.png");
+        WriteBorder(Borders + "A=B/odd.png");
+        const BitmapHandle work = Solid(64, 48, 24, RGBColor(0, 0, 100));
+
+        TInputFrameForm frames(nullptr, work);
+        frames.FormActivate();
+        QCOMPARE(int(frames.Thumbnails.size()), 1);
+        QCOMPARE(frames.Thumbnails[0]->toolTip(), QString("a=b"));
+        frames.SelectFrame(0);
+        QCOMPARE(frames.SelectedFramePath, Frames + "sea=blue.kfrm");
+        QCOMPARE(frames.PreviewBitmap.Width, 64 + 40);
+
+        TAlphaBorderForm borders(nullptr, work);
+        borders.FormActivate();
+        QCOMPARE(int(borders.Thumbnails.size()), 2);
+        QCOMPARE(borders.Thumbnails[0]->toolTip(), QString("odd"));
+        QCOMPARE(borders.Thumbnails[1]->toolTip(), QString("snow=flake"));
+        QCOMPARE(borders.Thumbnails[1]->parentWidget(), borders.BorderViews[3]->widget());
+        for (int i : {0, 1}) {
+            borders.SelectBorder(i);
+            QCOMPARE(L_GetPixelColor(&borders.PreviewBitmap, 2, 2), RGBColor(255, 0, 0));
+        }
+        QCOMPARE(borders.SelectedBorderPath, Borders + "X-MAS/snow=flake.png");
     }
 
     void EightBitPictureIsPromotedEvenWhenCancelled() {
@@ -237,10 +321,12 @@ private slots:
         WriteBorder(Borders + "TEXTURE/Thumb_old.png");  // a leftover thumbnail: never a border
         WriteBorder(Borders + "TEXTURE/thumb_kept.png");  // the prefix is case-sensitive
         QFile(Borders + "TEXTURE/readme.txt").open(QIODevice::WriteOnly);
-        const QStringList list = ListBorders(Borders);
-        QCOMPARE(list, QStringList({Borders + "FANCY 1/lace.PNG=FANCY 1", Borders + "OTHER/odd.png=OTHER",
-                                    Borders + "root.png=KIVO Borders", Borders + "TEXTURE/thumb_kept.png=TEXTURE",
-                                    Borders + "X-MAS/star.png=X-MAS"}));
+        const QList<TListedFile> list = ListBorders(Borders);
+        QVERIFY(list == QList<TListedFile>({{Borders + "FANCY 1/lace.PNG", "FANCY 1"},
+                                            {Borders + "OTHER/odd.png", "OTHER"},
+                                            {Borders + "root.png", "KIVO Borders"},
+                                            {Borders + "TEXTURE/thumb_kept.png", "TEXTURE"},
+                                            {Borders + "X-MAS/star.png", "X-MAS"}}));
         QCOMPARE(BorderPage("X-MAS"), 3);
         QCOMPARE(BorderPage("x-mas"), 3);
         QCOMPARE(BorderPage("Fancy 1"), 1);
@@ -268,6 +354,35 @@ private slots:
         QCOMPARE(thumb.Width, 90);
         QCOMPARE(thumb.Height, 15);
         QCOMPARE(thumb.BitsPerPixel, 32);
+    }
+
+    // A border that cannot be read is not taken, in the preview as on OK.
+    void BorderThatFailsIsNotChosen() {
+        EnsureBorderFolders(Borders);
+        WriteBorder(Borders + "X-MAS/star.png");
+        WriteBorder(Borders + "X-MAS/tree.png");
+        EditorFixture editor;
+        const BitmapHandle picture = Solid(64, 48, 24, RGBColor(0, 0, 100));
+        editor.Load(picture);
+        QVERIFY(Drive([&] { editor.Click("menu", "보더(테두리) 삽입"); }, [&](QWidget* d) {
+            auto* form = static_cast<TAlphaBorderForm*>(d);
+            form->FormActivate();
+            form->SelectBorder(0);
+            QCOMPARE(L_GetPixelColor(&form->PreviewBitmap, 2, 2), RGBColor(255, 0, 0));
+            Damage(Borders + "X-MAS/tree.png");
+            form->SelectBorder(1);
+            QVERIFY(SamePixels(form->PreviewBitmap, form->PreviewSource));
+            QVERIFY(form->SelectedBorderPath.isEmpty());
+            QVERIFY(form->lblApply->text().contains("테두리"));
+            form->SelectBorder(0);
+            Damage(Borders + "X-MAS/star.png");
+            form->btnOK->click();
+        }));
+        QVERIFY(SamePixels(editor.Form->WorkBitmap, picture));
+        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->Modified);
+        QCOMPARE(int(editor.Fakes.Messages.Asked.size()), 1);
+        QVERIFY(editor.Fakes.Messages.Asked[0].Text.startsWith("선택한 테두리를 사진에 넣지 못했습니다."));
     }
 
     void OkStretchesTheBorderOverThePicture() {
