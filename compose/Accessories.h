@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ListedFile.h"
 #include "kivo/imaging/Bitmap.h"
 #include "uFunctions.h"
 
@@ -26,13 +27,18 @@ TPoint PresetPosition(int index, int pictureWidth, int pictureHeight, int width,
 // The accessories folder: ContentFolderPath() + "WaterMark Files/".
 QString AccessoryFolderPath();
 
-// One entry per "*.png" file of folder (any case), in name order: the file's path, "=", and its
-// name without the last four characters.
-QStringList ListAccessoryFiles(QString folder);
+// One entry per "*.png" file of folder (any case), in name order, labelled with its name without
+// the last four characters.
+QList<TListedFile> ListAccessoryFiles(QString folder);
 
 // Blends accessory over picture with its top-left corner at (left, top), through the
-// accessory's alpha channel (opaque everywhere when it has none); clipped to the picture.
+// accessory's alpha channel (opaque everywhere when it has none); clipped to the picture. Only
+// the part it covers is worked, however large the picture.
 void BlendAccessory(BitmapHandle& picture, const BitmapHandle& accessory, int left, int top);
+
+// Writes patch's rows into picture (the same depth) with its top-left pixel at (left, top); the
+// patch must lie inside the picture.
+void PastePatch(BitmapHandle& picture, const BitmapHandle& patch, int left, int top);
 
 // How a text is written.
 struct TextStyle {

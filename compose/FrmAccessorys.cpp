@@ -81,6 +81,19 @@ QString PreviewFontFamily() {
 
 QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 
+// r cut to a w × h picture.
+TRect ClipTo(const TRect& r, int w, int h) {
+    const TRect c{std::max(0, r.Left), std::max(0, r.Top), std::min(w, r.Right), std::min(h, r.Bottom)};
+    return c.Left < c.Right && c.Top < c.Bottom ? c : TRect{};
+}
+
+bool IsEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+// The picture as the screen shows it.
+QImage ScreenImage(const BitmapHandle& picture) {
+    return L_ConvertToDDB(nullptr, &picture).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 TAccessorysForm::TAccessorysForm(TMainForm& owner)
@@ -94,6 +107,7 @@ TAccessorysForm::TAccessorysForm(TMainForm& owner)
     InitialImage = BaseImage;
     CurrentImage = BaseImage;
     BuildControls();
+    RefreshView();
     Repaint();
 }
 
@@ -296,25 +310,55 @@ TRect TAccessorysForm::TextRect() const {
 void TAccessorysForm::ListAccessories(const QString& folder) {
     AccessoryList = ListAccessoryFiles(folder);
     lsvWaterMark->clear();
-    for (const QString& entry : AccessoryList) {
+    for (const TListedFile& entry : AccessoryList) {
         auto* item = new QTreeWidgetItem(lsvWaterMark);
-        item->setText(0, entry.mid(entry.lastIndexOf('=') + 1));
+        item->setText(0, entry.Label);
     }
 }
 
+void TAccessorysForm::RefreshView() {
+    PictureView = CurrentImage.Allocated() ? ScreenImage(CurrentImage) : QImage();
+}
+
+void TAccessorysForm::RefreshView(const TRect& r) {
+    const TRect c = ClipTo(r, CurrentImage.Width, CurrentImage.Height);
+    if (IsEmpty(c) || PictureView.size() != QSize(CurrentImage.Width, CurrentImage.Height)) return;
+    BitmapHandle part;
+    if (L_CopyBitmapRect(&part, &CurrentImage, c.Left, c.Top, RectWidth(c), RectHeight(c)) != SUCCESS) return;
+    QPainter painter(&PictureView);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(c.Left, c.Top, ScreenImage(part));
+}
+
+void TAccessorysForm::RemoveBlendedAccessory() {
+    const TRect r = BlendedRect;
+    BlendedRect = {};
+    BitmapHandle patch;
+    if (IsEmpty(r) || L_CopyBitmapRect(&patch, &BaseImage, r.Left, r.Top, RectWidth(r), RectHeight(r)) != SUCCESS)
+        return;
+    // In accessory mode CurrentImage is BaseImage with the accessory in it: the same geometry.
+    PastePatch(CurrentImage, patch, r.Left, r.Top);
+    RefreshView(r);
+}
+
 void TAccessorysForm::ShowAccessoryAt(int left, int top) {
-    CurrentImage = BaseImage;
+    // The picture is the base with the accessory blended once, where it is now: put back the
+    // part it covered, blend it at its new place, and bring the view up to date in both.
+    RemoveBlendedAccessory();
     AccessoryRect = {left, top, left + AccessoryBitmap.Width, top + AccessoryBitmap.Height};
-    BlendAccessory(CurrentImage, AccessoryBitmap, left, top);
+    if (AccessoryBitmap.Allocated()) {
+        BlendAccessory(CurrentImage, AccessoryBitmap, left, top);
+        BlendedRect = ClipTo(AccessoryRect, CurrentImage.Width, CurrentImage.Height);
+        RefreshView(BlendedRect);
+    }
     Repaint();
 }
 
 void TAccessorysForm::lsvWaterMarkChange() {
     const int row = lsvWaterMark->currentIndex().row();
     if (!BaseImage.Allocated() || row < 0 || row >= AccessoryList.size()) return;
-    CurrentImage = BaseImage;
-    const QString& entry = AccessoryList[row];
-    const QString path = entry.left(entry.lastIndexOf('='));
+    RemoveBlendedAccessory();
+    const QString& path = AccessoryList[row].Path;
     AccessoryBitmap.Release();
     if (L_LoadBitmap(path.toStdString(), &AccessoryBitmap, 0, 1) != SUCCESS) {
         AccessoryBitmap.Release();
@@ -406,12 +450,11 @@ QRect TAccessorysForm::DragOutline() const {
 
 void TAccessorysForm::ComposeOffscreen() {
     if (!CurrentImage.Allocated()) return;
-    OffscreenBitmap = L_ConvertToDDB(nullptr, &CurrentImage).convertToFormat(QImage::Format_RGB32);
+    OffscreenBitmap = ScreenImage(CurrentImage);
     if (!AccessoryMode) DrawText(OffscreenBitmap, edtText->text(), CurrentTextStyle(), TextX, TextY);
 }
 
 void TAccessorysForm::Repaint() {
-    ComposeOffscreen();
     if (AccessorysPaintBox) {
         AccessorysPaintBox->setFixedSize(std::max(1, CurrentImage.Width), std::max(1, CurrentImage.Height));
         AccessorysPaintBox->update();
@@ -420,7 +463,18 @@ void TAccessorysForm::Repaint() {
 
 void TAccessorysForm::AccessorysPaintBoxPaint(QPainter& painter, const QRect& clip) {
     painter.fillRect(clip, Qt::white);
-    if (!OffscreenBitmap.isNull()) painter.drawImage(clip, OffscreenBitmap, clip);
+    const QRect shown = clip & PictureView.rect();
+    if (!shown.isEmpty()) {
+        if (AccessoryMode) {
+            painter.drawImage(shown, PictureView, shown);
+        } else {
+            // Only the part being painted: its copy with the text drawn over it, as the
+            // full-size composition draws it there.
+            QImage part = PictureView.copy(shown);
+            DrawText(part, edtText->text(), CurrentTextStyle(), TextX - shown.x(), TextY - shown.y());
+            painter.drawImage(shown.topLeft(), part);
+        }
+    }
     const QRect outline = DragOutline();
     if (!outline.isNull()) {
         // A dotted outline that inverts what it crosses, visible on any picture.
@@ -451,7 +505,10 @@ void TAccessorysForm::btnApplyClick() {
     try {
         ComposeOffscreen();
         BitmapHandle burnt;
-        if (L_ConvertFromDDB(nullptr, &burnt, OffscreenBitmap) == SUCCESS) CurrentImage = std::move(burnt);
+        if (L_ConvertFromDDB(nullptr, &burnt, OffscreenBitmap) == SUCCESS) {
+            CurrentImage = std::move(burnt);
+            PictureView = OffscreenBitmap;
+        }
         const TRect r = TextRect();
         TextX = r.Left + 10;
         TextY = r.Top + 10;
@@ -464,12 +521,13 @@ void TAccessorysForm::btnApplyClick() {
 
 void TAccessorysForm::btnOriginalClick() {
     CurrentImage = InitialImage;
+    RefreshView();
     Repaint();
 }
 
 void TAccessorysForm::btnOKClick() {
-    ComposeOffscreen();
     if (AccessoryMode) {
+        ComposeOffscreen();
         L_ConvertFromDDB(nullptr, &Result, OffscreenBitmap);
     } else {
         if (!edtText->text().trimmed().isEmpty() &&

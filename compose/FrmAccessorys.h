@@ -5,6 +5,11 @@
 // by dragging; in text mode the user writes texts with font, size, colour, style,
 // anti-aliasing and a drop shadow, placed by preset or by dragging, and burns them in one after
 // another with "적용". The picture changes only on OK. The computations are in Accessories.h.
+//
+// Editing works on what the preview shows: a keystroke, a style change or a drag repaints the
+// visible part of the picture with the text drawn over it, and placing an accessory redraws only
+// where it was and where it goes. The whole picture is composed at full size only by "적용" and
+// OK, exactly as it is drawn there.
 
 #include <QColor>
 #include <QDialog>
@@ -47,8 +52,12 @@ public:
     BitmapHandle CurrentImage;
     BitmapHandle AccessoryBitmap;
     TRect AccessoryRect{};
-    QStringList AccessoryList;
-    QImage OffscreenBitmap;  // the last composed preview, 24 bits, the picture's size
+    QList<TListedFile> AccessoryList;
+    // CurrentImage as the screen shows it (RGB32), kept in step with it; the preview paints from
+    // it.
+    QImage PictureView;
+    // The last full-size composition ("적용", OK): CurrentImage, and in text mode the text.
+    QImage OffscreenBitmap;
     int TextX = 0;
     int TextY = 0;
     // The picture OK leaves for the working picture.
@@ -109,7 +118,7 @@ public:
     void btnCANCELClick();
     void lblGoAlbumClick();
 
-    // The preview composed into OffscreenBitmap: CurrentImage, and in text mode the text.
+    // The full-size composition into OffscreenBitmap: CurrentImage, and in text mode the text.
     void ComposeOffscreen();
     // The outline shown while the accessory is dragged (empty otherwise).
     QRect DragOutline() const;
@@ -122,9 +131,17 @@ private:
     bool TextDragging = false;
     QPoint LastPoint;
 
+    // Where the accessory is blended into CurrentImage (clipped to the picture; empty for none).
+    TRect BlendedRect{};
+
     void BuildControls();
     void PickColour(QColor& colour, QPushButton* button);
     void Repaint();
+    // PictureView made anew from CurrentImage, whole or in rect r only.
+    void RefreshView();
+    void RefreshView(const TRect& r);
+    // CurrentImage back to BaseImage where the accessory was blended.
+    void RemoveBlendedAccessory();
     void ShowAccessoryAt(int left, int top);
     void ScrollTo(int x, int y);
 };

@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cstring>
 
 #include "Accessories.h"
 #include "FrmAccessorys.h"
 #include "FrmMain.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/qt/Display.h"
 #include "support/EditorFixture.h"
 
 using kivo::test::EditorFixture;
@@ -62,6 +64,33 @@ QRect Box(const QImage& image, Pick pick) {
     return box;
 }
 
+// Byte for byte: geometry, depth, perspective and every row.
+bool SameBytes(const BitmapHandle& a, const BitmapHandle& b) {
+    if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel ||
+        a.BytesPerLine != b.BytesPerLine || a.ViewPerspective != b.ViewPerspective)
+        return false;
+    for (int y = 0; y < a.Height; ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), size_t(a.BytesPerLine)) != 0) return false;
+    return true;
+}
+
+// The full-size drawing OK has always made: the picture as the screen shows it, the text drawn
+// on it (text mode), back to a bitmap.
+BitmapHandle FullSizeDrawing(const BitmapHandle& picture, const QString& text = {}, const TextStyle& style = {},
+                             int x = 0, int y = 0) {
+    QImage screen = L_ConvertToDDB(nullptr, &picture).convertToFormat(QImage::Format_RGB32);
+    if (!text.isEmpty()) DrawText(screen, text, style, x, y);
+    BitmapHandle result;
+    L_ConvertFromDDB(nullptr, &result, screen);
+    return result;
+}
+
+// What the preview shows of the picture (its visible part), through the widget's own painting.
+QImage Shown(TAccessorysForm& d, QRect* where) {
+    *where = d.AccessorysPaintBox->visibleRegion().boundingRect();
+    return d.AccessorysPaintBox->grab(*where).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class FrmAccessorysTest : public QObject {
@@ -99,11 +128,14 @@ private slots:
         SaveAccessory(folder + "b.png", 4, 4);
         SaveAccessory(folder + "a.png", 4, 4);
         SaveAccessory(folder + "C.PNG", 4, 4);
+        SaveAccessory(folder + "d=e.png", 4, 4);  // "=" is a character like any other
         QFile(folder + "notes.txt").open(QIODevice::WriteOnly);
         QDir().mkpath(folder + "sub.png");
         const QString noSlash = folder.chopped(1);
-        QCOMPARE(ListAccessoryFiles(noSlash),
-                 QStringList({folder + "a.png=a", folder + "b.png=b", folder + "C.PNG=C"}));
+        QVERIFY(ListAccessoryFiles(noSlash) == QList<TListedFile>({{folder + "a.png", "a"},
+                                                                   {folder + "b.png", "b"},
+                                                                   {folder + "C.PNG", "C"},
+                                                                   {folder + "d=e.png", "d=e"}}));
     }
 
     // The command on a picture: the folder is made when missing, the list is empty, the dialog
@@ -289,6 +321,90 @@ private slots:
         QCOMPARE(SamePixels(f.Form->WorkBitmap, before), !yes);
         // OK always leaves an undo step.
         QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+    }
+
+    // Typing and dragging the text work on what the preview shows: the full-size picture is not
+    // composed again at every keystroke or move (it was, which took a 24-megapixel photo well
+    // past a frame each time; bench/compose_text_bench). The preview still shows exactly what
+    // the full-size drawing has there, and OK gives that drawing byte for byte.
+    void TypingAndDraggingTheTextKeepOkAsItWas() {
+        EditorFixture f;
+        f.Load(Photo(900, 700));
+        const BitmapHandle picture = f.Form->WorkBitmap;
+        BitmapHandle result;
+        TextStyle style;
+        QString text;
+        QPoint at;
+        f.Fakes.Messages.Answers = {Answer::Yes};
+        QVERIFY(kivo::test::Drive([&] { f.Form->RunCommand("actHightClassInputText"); }, [&](QWidget* w) {
+            auto* d = qobject_cast<TAccessorysForm*>(w);
+            QVERIFY(d);
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            const qint64 composed = d->OffscreenBitmap.cacheKey();
+            d->cbFont->setCurrentFont(QFont("NanumGothic"));
+            d->cbSize->setCurrentText("28");
+            d->edtText->clear();
+            QTest::keyClicks(d->edtText, QStringLiteral("Kivo "));
+            d->edtText->insert(QStringLiteral("여행"));  // as an input method commits it
+            const TRect r = d->TextRect();
+            const QPoint grip((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            QTest::mousePress(d->AccessorysPaintBox, Qt::LeftButton, {}, grip);
+            for (int step = 1; step <= 5; ++step)
+                QTest::mouseMove(d->AccessorysPaintBox, grip + QPoint(7 * step, 3 * step));
+            QTest::mouseRelease(d->AccessorysPaintBox, Qt::LeftButton, {}, grip + QPoint(35, 15));
+            QCOMPARE(QPoint(d->TextX, d->TextY), QPoint(r.Left + 35, r.Top + 15));
+            QCOMPARE(d->OffscreenBitmap.cacheKey(), composed);
+            text = d->edtText->text();
+            style = d->CurrentTextStyle();
+            at = QPoint(d->TextX, d->TextY);
+            QRect where;
+            const QImage shown = Shown(*d, &where);
+            QImage full = L_ConvertToDDB(nullptr, &picture).convertToFormat(QImage::Format_RGB32);
+            DrawText(full, text, style, at.x(), at.y());
+            QCOMPARE(shown, full.copy(where));
+            d->btnOKClick();
+        }));
+        QCOMPARE(text, QStringLiteral("Kivo 여행"));
+        QVERIFY(SameBytes(f.Form->WorkBitmap, FullSizeDrawing(picture, text, style, at.x(), at.y())));
+    }
+
+    // The watermark placed, moved, swapped and placed again: the picture holds it once, where it
+    // was left, byte for byte as the full-size drawing of the picture with it blended there; the
+    // preview shows the same.
+    void MovingTheWatermarkKeepsOkAsItWas() {
+        const QString folder = Folder("moves");
+        SaveAccessory(folder + "a.png", 120, 80);
+        SaveAccessory(folder + "b.png", 60, 200);
+        EditorFixture f;
+        f.Load(Photo(640, 480));
+        const BitmapHandle base = f.Form->WorkBitmap;
+        TAccessorysForm d(*f.Form);
+        d.SetAccessoryMode(folder);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(0));
+        d.DestComboBox->setCurrentIndex(4);
+        d.DestComboBoxChange();
+        QTest::mousePress(d.AccessorysPaintBox, Qt::LeftButton, {}, QPoint(d.AccessoryRect.Left + 5, d.AccessoryRect.Top + 5));
+        QTest::mouseMove(d.AccessorysPaintBox, QPoint(30, 40));
+        QTest::mouseRelease(d.AccessorysPaintBox, Qt::LeftButton, {}, QPoint(30, 40));
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(1));
+        d.DestComboBox->setCurrentIndex(2);  // over the right edge's corner
+        d.DestComboBoxChange();
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(0));
+        const TRect last = d.AccessoryRect;
+        QCOMPARE(last, Rect(580, 0, 700, 80));  // in part outside the picture
+
+        BitmapHandle expected = base;
+        BitmapHandle mark;
+        QCOMPARE(L_LoadBitmap((folder + "a.png").toStdString(), &mark, 0, 1), int(SUCCESS));
+        BlendAccessory(expected, mark, last.Left, last.Top);
+        QVERIFY(SamePixels(d.CurrentImage, expected));
+        QRect where;
+        const QImage shown = Shown(d, &where);
+        QCOMPARE(shown, L_ConvertToDDB(nullptr, &expected).convertToFormat(QImage::Format_RGB32).copy(where));
+        d.btnOKClick();
+        QVERIFY(SameBytes(d.Result, FullSizeDrawing(expected)));
     }
 
     // The default text: the camera summary, or the time for a file without camera data.
