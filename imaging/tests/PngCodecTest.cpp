@@ -2,8 +2,11 @@
 // colour type and bit depth, tRNS, Adam7; write settings; damaged files; progress and abort.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -247,6 +250,71 @@ TEST(PngCodec, BandedStreamIsOneValidStream) {
         }
     }
     SetPngWriteSettings(saved);
+}
+
+// The image stream of a PNG file split into IDAT chunks of at most `size` bytes, its last `cut`
+// bytes left out.
+Bytes SplitIdat(const Bytes& png, size_t size, size_t cut = 0) {
+    auto big32 = [](const uint8_t* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    auto put32 = [](Bytes& b, uint32_t v) {
+        for (int shift : {24, 16, 8, 0}) b.push_back(uint8_t(v >> shift));
+    };
+    Bytes out(png.begin(), png.begin() + 8), stream;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = big32(&png[at]);
+        const std::string type(png.begin() + long(at + 4), png.begin() + long(at + 8));
+        if (type == "IDAT") {
+            stream.insert(stream.end(), png.begin() + long(at + 8),
+                          png.begin() + long(at + 8 + length));
+        } else {
+            stream.resize(stream.size() - std::min(cut, stream.size()));
+            for (size_t from = 0; from < stream.size(); from += size) {
+                const size_t n = std::min(size, stream.size() - from);
+                Bytes chunk = {'I', 'D', 'A', 'T'};
+                chunk.insert(chunk.end(), stream.begin() + long(from),
+                             stream.begin() + long(from + n));
+                put32(out, uint32_t(n));
+                out.insert(out.end(), chunk.begin(), chunk.end());
+                put32(out, uint32_t(crc32(0, chunk.data(), uInt(chunk.size()))));
+            }
+            stream.clear();
+            out.insert(out.end(), png.begin() + long(at), png.begin() + long(at + 12 + length));
+        }
+        at += 12 + length;
+    }
+    return out;
+}
+
+// An RGBA picture of noise, its stream (larger than a byte a pixel) split over many IDAT
+// chunks: inflated part by part rather than joined, it reads as it was saved.
+TEST(PngCodec, StreamSplitOverManyChunksReadsAsSaved) {
+    BitmapHandle noise;
+    ASSERT_EQ(L_CreateBitmap(&noise, 1, 61, 47, 32), SUCCESS);
+    uint32_t state = 12345;
+    for (int y = 0; y < noise.Height; ++y)
+        for (int x = 0; x < noise.Width * 4; ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.Row(y)[x] = uint8_t(state >> 24);
+        }
+    Bytes png;
+    ASSERT_EQ(L_SaveBitmapMemory(&png, &noise, FILE_PNG, 32), SUCCESS);
+    const Bytes split = SplitIdat(png, 100);
+    ASSERT_GT(split.size(), size_t(noise.Width) * size_t(noise.Height));
+    for (const Bytes* file : {static_cast<const Bytes*>(&png), &split}) {
+        BitmapHandle b;
+        ASSERT_EQ(L_LoadBitmapMemory(file->data(), file->size(), &b), SUCCESS);
+        ASSERT_EQ(b.BitsPerPixel, 32);
+        int wrong = 0;
+        for (int y = 0; y < noise.Height; ++y)
+            wrong += std::memcmp(b.Row(y), noise.Row(y), size_t(noise.Width) * 4) != 0;
+        EXPECT_EQ(wrong, 0);
+    }
+    // Cut short, the split stream is refused.
+    const Bytes cut = SplitIdat(png, 100, 40);
+    BitmapHandle b;
+    EXPECT_EQ(L_LoadBitmapMemory(cut.data(), cut.size(), &b), ERROR_FILE_CORRUPT);
 }
 
 TEST(PngCodec, WritesGreyRampPalettesAsGreyPictures) {
