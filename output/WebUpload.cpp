@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "kivo/imaging/ReplaceFile.h"
+#include "kivo/imaging/Status.h"
 #include "uFunctions.h"
 
 namespace {
@@ -424,19 +426,13 @@ bool SaveUploadSettings(const QString& path, const TUploadSettings& s, QString* 
             lines += server + "=" + fingerprint + "\n";
     }
     const QByteArray text = lines.toUtf8();
-    // Written beside the target and renamed over it, owner-only from its first byte.
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".tmp" + QByteArray::number(getpid());
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && fchmod(fd, 0600) == 0;
-    if (ok) ok = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok) {
-        if (error) *error = QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
-        ::unlink(temporary.constData());
-    }
-    return ok;
+    // Owner-only from its first byte; a link to the file is written through.
+    kivo::ReplacingFile file(QFile::encodeName(path).toStdString(), kivo::REPLACE_OWNER_ONLY);
+    if (file.Write(text.constData(), size_t(text.size())) && file.Commit() == SUCCESS)
+        return true;
+    if (error)
+        *error = QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(file.Error())));
+    return false;
 }
 
 TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,

@@ -412,6 +412,22 @@ private slots:
         QCOMPARE(other.Password, QString(" pw "));
 
         QVERIFY(!SaveUploadSettings(dir.filePath("missing/KIVOWEBINFO.INI"), {}));
+
+        // Reached through a link (a settings folder kept elsewhere): the file it names is
+        // written, the link stays, and the file stays owner-only.
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath("KIVOWEBINFO.INI");
+        WriteFile(real, "old");
+        QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString linked = dir.filePath("linked.ini");
+        QVERIFY(QFile::link(real, linked));
+        QVERIFY(SaveUploadSettings(linked, {"h.example", "me", "pw", "/up", {}}));
+        QVERIFY(QFileInfo(linked).isSymLink());
+        QCOMPARE(QFileInfo(linked).symLinkTarget(), real);
+        QCOMPARE(LoadUploadSettings(real).Host, QString("h.example"));
+        QCOMPARE(Mode(real), 0600);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"KIVOWEBINFO.INI"});
     }
 
     // Every value the boxes can hold reads back exactly, through the file.
