@@ -1,9 +1,6 @@
 #include "BannerDownload.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +10,8 @@
 #include <QFile>
 
 #include "FrmMain.h"
+#include "kivo/imaging/ReplaceFile.h"
+#include "kivo/imaging/Status.h"
 #include "uFunctions.h"
 
 namespace {
@@ -27,7 +26,7 @@ void EnsureCurl() {
 constexpr int64_t MaxBannerBytes = 16 << 20;
 
 struct TSink {
-    int Fd = -1;
+    kivo::ReplacingFile* File = nullptr;
     bool Failed = false;
     bool TooLarge = false;
     int64_t Received = 0;
@@ -43,14 +42,9 @@ size_t WriteData(char* data, size_t size, size_t count, void* userdata) {
         return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
     if (sink->Head.size() < 6) sink->Head.append(data, qsizetype(std::min<size_t>(n, 6)));
-    size_t written = 0;
-    while (written < n) {
-        const ssize_t w = ::write(sink->Fd, data + written, n - written);
-        if (w <= 0) {
-            sink->Failed = true;
-            return 0;
-        }
-        written += size_t(w);
+    if (!sink->File->Write(data, n)) {
+        sink->Failed = true;
+        return 0;
     }
     return n;
 }
@@ -90,11 +84,11 @@ bool TBannerDownload::Wait(int ms) const {
 }
 
 void TBannerDownload::Run() {
-    // A temporary file beside the banner: the rename over it is then one step of one file system.
-    QByteArray temporary = Target + ".XXXXXX";
+    // The banner appears complete or not at all; a link to it is written through.
+    kivo::ReplacingFile file(Target.toStdString());
     TSink sink;
-    sink.Fd = mkstemp(temporary.data());
-    CURL* easy = sink.Fd >= 0 ? curl_easy_init() : nullptr;
+    sink.File = &file;
+    CURL* easy = file.Open() == SUCCESS ? curl_easy_init() : nullptr;
     bool ok = false;
     if (easy) {
         CURLM* multi = static_cast<CURLM*>(Multi);
@@ -132,15 +126,8 @@ void TBannerDownload::Run() {
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
     }
-    if (sink.Fd >= 0) {
-        ok = ::fsync(sink.Fd) == 0 && ok;
-        ok = ::close(sink.Fd) == 0 && ok;
-        // Readable by everyone, as the banner was before (mkstemp makes it owner-only).
-        if (ok) ok = ::chmod(temporary.constData(), 0644) == 0;
-        if (ok) ok = ::rename(temporary.constData(), Target.constData()) == 0;
-        if (!ok) ::unlink(temporary.constData());
-    }
-    Ok = ok;
+    // A failed or cancelled download is dropped with `file`; the old banner stays.
+    Ok = ok && file.Commit() == SUCCESS;
     Done = true;
 }
 

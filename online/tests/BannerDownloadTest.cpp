@@ -5,7 +5,9 @@
 // in the dialogs until one is fetched. Also the About menu's entries that must never run anything.
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDialog>
@@ -200,6 +202,54 @@ private slots:
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(QDir(content.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"source.gif"}));
+    }
+
+    // A banner reached through a link (a content folder kept elsewhere) is written in the file
+    // the link names; the link stays.
+    void bannerBehindALinkIsWrittenThrough() {
+        QTemporaryDir site, content, elsewhere;
+        WriteFile(site.filePath("kivoeditor/kivomagic.gif"), Gif);
+        const QString real = elsewhere.filePath("kivomagic.gif");
+        WriteFile(real, Gif + "old");
+        const QString target = content.filePath("kivomagic.gif");
+        QVERIFY(QFile::link(real, target));
+        HttpServer server(site.path());
+        QVERIFY(server.Port > 0);
+        TBannerDownload download(server.Base() + "/kivoeditor/kivomagic.gif", target, 10);
+        download.Start();
+        QVERIFY(download.Wait(15000));
+        QVERIFY(download.Succeeded());
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(ReadFile(real), Gif);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"kivomagic.gif"}));
+    }
+
+    // A program killed in the middle of a download leaves the earlier banner and nothing else.
+    void killedDownloadLeavesNothing() {
+        QTemporaryDir content;
+        WriteFile(content.filePath("source.gif"), Gif + QByteArray(100000, 'x'));
+        const QString target = content.filePath("kivomagic.gif");
+        WriteFile(target, Gif + "old");
+        HttpServer server(content.filePath("source.gif"), 30);
+        QVERIFY(server.Port > 0);
+        const QString url = server.Base() + "/kivoeditor/kivomagic.gif";
+        const pid_t child = fork();
+        if (child == 0) {
+            TBannerDownload download(url, target, 60);
+            download.Start();
+            download.Wait(60000);
+            _exit(0);
+        }
+        QVERIFY(child > 0);
+        QTest::qWait(1500);  // half of the file has arrived by now
+        kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(ReadFile(target), Gif + "old");
+        QCOMPARE(QDir(content.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"kivomagic.gif", "source.gif"}));
     }
 
     // The window is made and shown while a slow download runs; the dialogs' strip shows the
