@@ -101,23 +101,47 @@ bool ReplacingFile::Fail(int error, int status) {
     return false;
 }
 
+ReplaceTarget ResolveReplaceTarget(const std::string& path, unsigned flags) {
+    ReplaceTarget t;
+    const auto fail = [&t](int error, int status = 0) {
+        t.Error = error;
+        t.Status = status ? status : StatusFromErrno(error);
+        return t;
+    };
+    if (path.empty()) return fail(ENOENT);
+    if (const int error = FollowLinks(path, &t.Path)) return fail(error);
+    struct stat old {};
+    t.Exists = ::stat(t.Path.c_str(), &old) == 0;
+    if (!t.Exists) return t;
+    t.Mode = old.st_mode & 07777;
+    t.Owner = old.st_uid;
+    t.Group = old.st_gid;
+    if (S_ISDIR(old.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(old.st_mode)) return fail(EINVAL);
+    if (flags & REPLACE_KEEP_EXISTING) return fail(EEXIST);
+    // Replacing needs only the folder's permission: the file's own is asked here. A file with
+    // no write bit is read-only for root too, as editors treat it.
+    if ((old.st_mode & 0222) == 0) return fail(EACCES, ERROR_FILE_READONLY);
+    if (::faccessat(AT_FDCWD, t.Path.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(errno, errno == EACCES ? ERROR_FILE_READONLY : 0);
+    return t;
+}
+
+int KeepReplacedAttributes(int fd, const ReplaceTarget& replaced) {
+    if (!replaced.Exists) return 0;
+    // The owner where allowed (only root may give a file away); the bits after it, as a change
+    // of owner clears the set-id bits.
+    if (::fchown(fd, replaced.Owner, replaced.Group) != 0 && errno != EPERM) return errno;
+    if (::fchmod(fd, replaced.Mode) != 0) return errno;
+    return 0;
+}
+
 int ReplacingFile::Open() {
     if (Fd >= 0 || State != SUCCESS) return State;
-    if (Path.empty()) return Fail(ENOENT), State;
-    if (const int error = FollowLinks(Path, &Target)) return Fail(error), State;
-
-    struct stat old {};
-    Existed = ::stat(Target.c_str(), &old) == 0;
-    if (Existed) {
-        if (S_ISDIR(old.st_mode)) return Fail(EISDIR), State;
-        if (!S_ISREG(old.st_mode)) return Fail(EINVAL), State;
-        if (Flags & REPLACE_KEEP_EXISTING) return Fail(EEXIST), State;
-        // Replacing needs only the folder's permission: the file's own is asked here. A file
-        // with no write bit is read-only for root too, as editors treat it.
-        if ((old.st_mode & 0222) == 0) return Fail(EACCES, ERROR_FILE_READONLY), State;
-        if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
-            return Fail(errno, errno == EACCES ? ERROR_FILE_READONLY : 0), State;
-    }
+    const ReplaceTarget target = ResolveReplaceTarget(Path, Flags);
+    if (target.Status != SUCCESS) return Fail(target.Error, target.Status), State;
+    Target = target.Path;
+    Existed = target.Exists;
 
     const std::string folder = FolderOf(Target);
     // The kernel applies the umask to a new file's 0666; the others are set below.
@@ -140,11 +164,8 @@ int ReplacingFile::Open() {
 
     if (Flags & REPLACE_OWNER_ONLY) {
         ::fchmod(Fd, 0600);
-    } else if (Existed) {
-        // The owner where allowed (only root may give a file away); the bits after it, as a
-        // change of owner clears the set-id bits.
-        if (::fchown(Fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return Fail(errno), State;
-        if (::fchmod(Fd, old.st_mode & 07777) != 0) return Fail(errno), State;
+    } else if (const int error = KeepReplacedAttributes(Fd, target)) {
+        return Fail(error), State;
     }
     return SUCCESS;
 }

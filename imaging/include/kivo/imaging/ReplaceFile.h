@@ -66,6 +66,23 @@ inline int ReplaceFileContents(const std::string& path, const std::vector<uint8_
     return ReplaceFileContents(path, bytes.data(), bytes.size(), flags);
 }
 
+// What a replacing write of a path would write: the file its links name, and whether that file
+// may be replaced. For writers that cannot write through ReplacingFile (a library that makes
+// its own temporary file): resolve first, write to Path, then KeepReplacedAttributes.
+struct ReplaceTarget {
+    int Status = 1;      // SUCCESS, or the reason the file may not be replaced (as Open gives)
+    int Error = 0;       // the errno of the failure, 0 when none
+    std::string Path;    // the path with its links followed
+    bool Exists = false;
+    unsigned Mode = 0;   // the existing file's permission bits (07777)
+    unsigned Owner = 0, Group = 0;
+};
+ReplaceTarget ResolveReplaceTarget(const std::string& path, unsigned flags = 0);
+
+// Gives the file open as fd the owner (where allowed) and permission bits of the file it
+// replaced: 0 or the errno.
+int KeepReplacedAttributes(int fd, const ReplaceTarget& replaced);
+
 // The status code naming the reason behind an errno value of a file operation.
 int StatusFromErrno(int error);
 
