@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "StatusTextKo.h"
+#include "kivo/imaging/ReplaceFile.h"
+#include "kivo/imaging/Status.h"
 #include "uFunctions.h"
 
 namespace {
@@ -244,6 +247,17 @@ std::vector<TZipEntry> FolderEntries(const QString& folder) { return ListFolder(
 TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEntry>& entries,
                            const TZipOptions& options, const TZipEvents& events) {
     TZipResult result;
+    // libzip renames its finished temporary file over the path it opened: it is given the file
+    // the path's links name, so a link stays a link, and an archive that may not be replaced
+    // is refused before anything is read.
+    const kivo::ReplaceTarget replaced =
+        kivo::ResolveReplaceTarget(FileSystemPath(archivePath));
+    if (replaced.Status != SUCCESS) {
+        result.Error = QString("압축 화일을 쓸 수 없습니다 (%1): %2")
+                           .arg(QString::fromUtf8(StatusTextKo(replaced.Status)), archivePath);
+        return result;
+    }
+
     // Every file must be readable before the archive is touched.
     for (const TZipEntry& e : entries) {
         if (e.Source.isEmpty()) continue;
@@ -272,7 +286,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
         }
     }
 
-    const QByteArray target = QByteArray::fromStdString(FileSystemPath(archivePath));
+    const QByteArray target = QByteArray::fromStdString(replaced.Path);
     int error = 0;
     const int flags = ZIP_CREATE | (options.Update ? 0 : ZIP_TRUNCATE);
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(target.constData(), flags, &error));
@@ -408,6 +422,14 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
         return result;  // the guard discards the archive; the temporary file is gone
     }
     archive.release();
+    // The new file has libzip's permission bits: the replaced archive's are put back, and its
+    // owner where allowed.
+    if (replaced.Exists) {
+        const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || kivo::KeepReplacedAttributes(fd, replaced) != 0)
+            result.Notes << QString("압축 화일의 권한을 예전대로 되돌리지 못했습니다: %1").arg(archivePath);
+        if (fd >= 0) ::close(fd);
+    }
     if (events.EndOfBatch) events.EndOfBatch();
     result.Ok = true;
     return result;

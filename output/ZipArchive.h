@@ -4,7 +4,9 @@
 // and a folder archive (relative paths, folder entries, update mode). Entries whose suffix names
 // an already packed format are stored; everything else is deflated at level 9. libzip writes the
 // archive to a temporary file beside the target and renames it over the target only when it is
-// complete, so a failed run leaves the earlier archive (or none) and never half an archive.
+// complete, so a failed run leaves the earlier archive (or none) and never half an archive. An
+// archive reached through a link is written where the link points (the link stays), a read-only
+// one is refused, and a replaced archive keeps its permission bits and, where allowed, its owner.
 
 #include <cstdint>
 #include <functional>

@@ -600,6 +600,63 @@ private slots:
         if (newName) QVERIFY(Methods(archive).count("old.txt"));
     }
 
+    // The archive an update writes over, as the user left it: reached through a link, read-only,
+    // with its own permission bits or another owner. A link is written through and stays, a
+    // read-only archive is refused with its reason before anything is read, the bits and the
+    // owner (where the user may give a file away: root) are those it had.
+    void updateHonoursTheArchiveFile_data() {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::newRow("archive behind a link") << true << 0644 << false << false;
+        QTest::newRow("read-only archive") << false << 0444 << true << false;
+        QTest::newRow("read-only archive behind a link") << true << 0444 << true << false;
+        QTest::newRow("group-readable archive keeps 0640") << false << 0640 << false << false;
+        QTest::newRow("archive of another owner") << false << 0666 << false << true;
+    }
+    void updateHonoursTheArchiveFile() {
+        QFETCH(bool, linked);
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        QFETCH(bool, otherOwner);
+        if (otherOwner && ::geteuid() != 0) QSKIP("only root may give a file away");
+        const uid_t owner = otherOwner ? 65534 : ::geteuid();
+        const gid_t group = otherOwner ? 65534 : ::getegid();
+        QTemporaryDir dir, elsewhere;
+        const QString folder = dir.filePath("Trip");
+        WriteFile(folder + "/a.jpg", Bytes(3000, 'a'));
+        const QString real = (linked ? elsewhere.path() : dir.path()) + "/Trip.ZIP";
+        WriteFile(dir.filePath("old.txt"), "old");
+        QVERIFY(WriteZipArchive(real, FileListEntries({dir.filePath("old.txt")})).Ok);
+        QCOMPARE(::chown(QFile::encodeName(real).constData(), owner, group), 0);
+        QCOMPARE(::chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
+        const QString archive = dir.filePath("Trip.ZIP");
+        if (linked) QVERIFY(QFile::link(real, archive));
+        const QByteArray before = ReadFile(real);
+
+        TZipOptions update;
+        update.Update = true;
+        const TZipResult r = WriteZipArchive(archive, FolderEntries(folder), update);
+        QCOMPARE(r.Ok, !refused);
+        QCOMPARE(QFileInfo(archive).isSymLink(), linked);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(st.st_uid, owner);
+        QCOMPARE(st.st_gid, group);
+        if (refused) {
+            QCOMPARE(r.Error, "압축 화일을 쓸 수 없습니다 (읽기 전용 파일입니다): " + archive);
+            QCOMPARE(ReadFile(real), before);
+        } else {
+            QVERIFY2(r.Ok, qPrintable(r.Error));
+            QCOMPARE(Tool("unzip", {"-t", real}).Exit, 0);
+            QCOMPARE(Extract(real, "a.jpg"), Bytes(3000, 'a'));
+            QCOMPARE(Extract(real, "old.txt"), QByteArray("old"));
+        }
+        QCOMPARE(FilesIn(elsewhere.path()), linked ? QStringList({"Trip.ZIP"}) : QStringList());
+    }
+
     void commandOpensTheDialogWithoutAPicture() {
         kivo::test::EditorFixture editor;
         bool shown = false;
