@@ -254,10 +254,19 @@ bool TWebTransForm::AskTrust(const TFtpTrustQuestion& q) {
                        "암호화 없이 계속하시겠습니까?")
                    .arg(q.Server);
         break;
+    case TFtpQuestion::ClearData:
+        text = QString(
+                   "서버 %1 은(는) 사진을 보내는 연결을 암호화(TLS)할 수 없습니다.\n\n"
+                   "아이디와 비밀번호는 암호화되어 보내졌지만, 계속하면 사진이 암호화되지 "
+                   "않은 채로 보내집니다.\n"
+                   "사진을 암호화 없이 보내시겠습니까?")
+                   .arg(q.Server);
+        break;
     }
     const bool yes = Current().Messages->Show(this, text, MessageCaption, icon, Buttons::YesNo) ==
                      Answer::Yes;
-    if (yes && q.Kind != TFtpQuestion::NoEncryption) {
+    if (yes && (q.Kind == TFtpQuestion::UntrustedCertificate ||
+                q.Kind == TFtpQuestion::ChangedCertificate)) {
         Settings.TrustedCertificates[q.Server] = q.Fingerprint;
         SaveUploadSettings();
     }

@@ -5,8 +5,9 @@
 // with UploadFile (WebUpload.h) on a worker thread, so the window keeps painting and "닫 기"
 // can stop a transfer. The settings are read when it opens and written when it closes, and
 // when the user trusts a server's certificate. The upload's questions (an unverifiable or
-// changed certificate, a server without encryption) come to the window's thread and are asked
-// through the platform's message boxes before anything of the login is sent.
+// changed certificate, a server without encryption, a picture's connection that cannot be
+// encrypted) come to the window's thread and are asked through the platform's message boxes
+// before anything is sent in clear.
 
 #include <atomic>
 #include <future>

@@ -450,8 +450,11 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
     const auto ask = [&](const TFtpTrustQuestion& question) {
         return request.Ask && request.Ask(question) && !(cancel && cancel->load());
     };
-    const auto Refused = [&] {
-        return cancel && cancel->load() ? TFtpOutcome::Cancelled : TFtpOutcome::Declined;
+    // The user said no (or cancelled while asked): the upload ends with what was not sent.
+    const auto refuse = [&](const QString& why) {
+        result.Outcome = cancel && cancel->load() ? TFtpOutcome::Cancelled : TFtpOutcome::Declined;
+        result.Error = why;
+        return result;
     };
 
     Security security = Security::Tls;
@@ -483,16 +486,27 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             result.Error = error;
             return result;
         }
-        if (security == Security::Tls && code == CURLE_USE_SSL_FAILED) {
+        if (security == Security::Tls && result.Tls &&
+            (DataConnectionFailed(code) || code == CURLE_USE_SSL_FAILED)) {
+            // The login went over TLS, but the picture's connection could not be secured: the
+            // server refused PROT P after the login (libcurl reports that as a failed TLS
+            // requirement too) or the secured data connection failed. Sending it again with
+            // only the login secured puts the picture on the wire in clear: only when the user
+            // agrees.
+            if (!ask({TFtpQuestion::ClearData, server, {}, {}, {}}))
+                return refuse("서버 " + server +
+                              " 은(는) 사진을 보내는 연결을 암호화(TLS)할 수 없어 올리기를 "
+                              "그만두었습니다.\n사진은 보내지 않았습니다.");
+            security = Security::ControlOnly;
+            continue;
+        }
+        if (security == Security::Tls && !t.Tls && code == CURLE_USE_SSL_FAILED) {
             // The server refused AUTH TLS; nothing but that was said. Plain FTP only when the
             // user agrees to send the login in clear.
-            if (!ask({TFtpQuestion::NoEncryption, server, {}, {}, {}})) {
-                result.Outcome = Refused();
-                result.Error = "서버 " + server +
-                               " 은(는) 암호화(TLS)를 지원하지 않아 올리기를 그만두었습니다.\n"
-                               "아이디와 비밀번호는 보내지 않았습니다.";
-                return result;
-            }
+            if (!ask({TFtpQuestion::NoEncryption, server, {}, {}, {}}))
+                return refuse("서버 " + server +
+                              " 은(는) 암호화(TLS)를 지원하지 않아 올리기를 그만두었습니다.\n"
+                              "아이디와 비밀번호는 보내지 않았습니다.");
             security = Security::Plain;
             continue;
         }
@@ -507,22 +521,13 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
                                        server, t.Fingerprint, pinned,
                                        t.PinRefused ? QString("인증서가 바뀌었습니다")
                                                     : VerifyReason(t.VerifyError)};
-            if (askedCertificate || !ask(question)) {
-                result.Outcome = Refused();
-                result.Error = "서버 " + server +
-                               " 의 인증서를 신뢰할 수 없어 올리기를 그만두었습니다.\n"
-                               "아이디와 비밀번호는 보내지 않았습니다.";
-                return result;
-            }
+            if (askedCertificate || !ask(question))
+                return refuse("서버 " + server +
+                              " 의 인증서를 신뢰할 수 없어 올리기를 그만두었습니다.\n"
+                              "아이디와 비밀번호는 보내지 않았습니다.");
             askedCertificate = true;
             pinned = t.Fingerprint;
             result.NewlyTrusted = pinned;
-            continue;
-        }
-        if (security == Security::Tls && result.Tls && DataConnectionFailed(code)) {
-            // The login was secured but the data connection failed: once more with the
-            // picture's connection in clear.
-            security = Security::ControlOnly;
             continue;
         }
         if (!passive && (ActiveModeFailed(code) || t.ActiveRefused)) {

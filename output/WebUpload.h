@@ -11,10 +11,11 @@
 // goes only to a connection whose handshake presented exactly that certificate. Plain FTP is used
 // only for a server that refuses AUTH TLS, and only after the caller agreed, before the login.
 // The data connection is opened in active mode first and falls back to passive when the server
-// cannot connect back (under TLS it is always passive). When a secured data connection fails it
-// sends again with only the login secured. A store that carried fewer bytes than the file is
-// reported as failed, whatever the server answered. It runs on whatever thread calls it (the
-// dialog uses a worker thread) and stops when told to cancel.
+// cannot connect back (under TLS it is always passive). When the login was secured but the
+// picture's connection cannot be (the server refuses PROT P, or the secured data connection
+// fails), it sends again with only the login secured, and only after the caller agreed. A store
+// that carried fewer bytes than the file is reported as failed, whatever the server answered. It
+// runs on whatever thread calls it (the dialog uses a worker thread) and stops when told to cancel.
 
 #include <atomic>
 #include <cstdint>
@@ -65,6 +66,7 @@ enum class TFtpQuestion {
     UntrustedCertificate,  // the server's certificate cannot be verified
     ChangedCertificate,    // the server presented another certificate than the pinned one
     NoEncryption,          // the server refused TLS: going on sends the login in clear
+    ClearData,             // the login is secured, but going on sends the picture in clear
 };
 
 struct TFtpTrustQuestion {
@@ -102,7 +104,7 @@ enum class TFtpOutcome {
     TransferFailed,  // the store had begun and did not complete
     NotConnected,    // host, connection, login or folder refused; nothing was sent
     Cancelled,
-    Declined,        // the user said no to a question; no login was sent
+    Declined,        // the user said no to a question; nothing was sent in clear
 };
 
 struct TFtpResult {

@@ -94,12 +94,12 @@ struct SelfSignedServerSetup {
     QTemporaryDir System, Home, Local;
     QString Fingerprint, Key, Ini;
     std::unique_ptr<FtpServer> Server;
-    SelfSignedServerSetup() {
+    explicit SelfSignedServerSetup(const QString& mode = "tls") {
         qputenv("KIVO_SYSTEM_DIR", System.path().toUtf8());
         QDir(Home.path()).mkpath("temp");
         const QString cert = MakeCertificate(Local.path());
         Fingerprint = OpensslFingerprint(Local.filePath("cert.pem"));
-        Server = std::make_unique<FtpServer>("tls", Home.path(), cert);
+        Server = std::make_unique<FtpServer>(mode, Home.path(), cert);
         Key = "127.0.0.1:" + QString::number(Server->Port);
         Ini = System.filePath("KIVOWEBINFO.INI");
         SaveUploadSettings(Ini, {Key, "kivo", "secret", "temp", {}});

@@ -2,9 +2,10 @@
 // byte-identical upload, the ways an upload fails and how they are told (wrong password, a
 // missing folder, a refused connection, a server that hangs up in the middle, a server that never
 // answers), the passive fallback, TLS with a self-made certificate: asked before any login, pinned,
-// a changed certificate caught, plain FTP only after a question; cancelling; the host box's forms;
-// the settings file; and the dialog on the real main window. The server prints every command it
-// gets and whether it came over TLS, so the tests see where the login went.
+// a changed certificate caught, plain FTP only after a question, the picture in clear only after
+// a question; cancelling; the host box's forms; the settings file; and the dialog on the real
+// main window. The server prints every command it gets and whether it came over TLS, so the
+// tests see where the login went.
 
 #include <sys/stat.h>
 
@@ -75,6 +76,31 @@ struct Questions {
         };
     }
 };
+
+void LoadGreyPicture(kivo::test::EditorFixture& editor) {
+    BitmapHandle grey;
+    L_CreateBitmap(&grey, 1, 32, 32, 8);
+    L_FillBitmap(&grey, RGBColor(90, 90, 90));
+    editor.Load(std::move(grey));
+}
+
+// Opens the upload dialog on the editor's picture, sends once with the given answers to the
+// message boxes, closes it; the caption the send left.
+QString SendOnce(kivo::test::EditorFixture& editor, std::deque<Answer> answers) {
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TWebTransForm*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        d->TimeoutSeconds = 5;
+        editor.Fakes.Messages.Answers = answers;
+        d->btnOKClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->Sending(), 20000);
+        caption = d->windowTitle();
+        d->btnCANCEL->click();
+    });
+    editor.Click("menu", "웹 올리기");
+    return caption;
+}
 
 int Mode(const QString& path) {
     struct stat st {};
@@ -360,6 +386,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.filePath("temp/PIC2004210_95345.JPG")));
     }
 
+    // A server that secures the login but not the picture's connection, because it refuses
+    // PROT P or because the secured data connection cannot be made: the user is asked before
+    // the picture goes out in clear; no stores nothing and says so, yes sends it with only the
+    // login secured. The login never goes in clear.
+    void clearDataConnectionIsAskedFirst_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("yes");
+        for (const char* mode : {"cleardata", "nodatatls"}) {
+            QTest::addRow("%s, no", mode) << QString(mode) << false;
+            QTest::addRow("%s, yes", mode) << QString(mode) << true;
+        }
+    }
+    void clearDataConnectionIsAskedFirst() {
+        QFETCH(QString, mode);
+        QFETCH(bool, yes);
+        QTemporaryDir home, local;
+        QDir(home.path()).mkpath("temp");
+        const QString cert = MakeCertificate(local.path());
+        FtpServer server(mode, home.path(), cert);
+        QVERIFY(server.Port > 0);
+        const QByteArray data = RandomBytes(300000);
+        TFtpRequest request = Request(server.Port, WriteFile(local.filePath("a"), data));
+        request.CaFile = local.filePath("cert.pem");
+        Questions questions(&server, {yes});
+        request.Ask = questions.Ask();
+        const TFtpResult r = UploadFile(request);
+        QCOMPARE(questions.Asked.size(), size_t(1));
+        QCOMPARE(int(questions.Asked[0].Kind), int(TFtpQuestion::ClearData));
+        QCOMPARE(questions.Asked[0].Server, "127.0.0.1:" + QString::number(server.Port));
+        const QString stored = home.filePath("temp/PIC2004210_95345.JPG");
+        if (yes) {
+            QVERIFY2(r.Outcome == TFtpOutcome::Uploaded, qPrintable(r.Error));
+            QVERIFY(r.Tls);
+            QVERIFY(!r.DataTls);
+            QCOMPARE(ReadFile(stored), data);
+        } else {
+            QCOMPARE(int(r.Outcome), int(TFtpOutcome::Declined));
+            QVERIFY2(r.Error.contains("사진은 보내지 않았습니다"), qPrintable(r.Error));
+            QVERIFY(!QFileInfo::exists(stored));
+            QVERIFY(QDir(home.filePath("temp")).isEmpty());
+        }
+        const QByteArray heard = server.Heard();
+        QVERIFY(heard.contains("tls PASS"));
+        QVERIFY(!heard.contains("clear USER"));
+        QVERIFY(!heard.contains("clear PASS"));
+    }
+
     void cancelStopsTheTransfer() {
         QTemporaryDir home, local;
         QDir(home.path()).mkpath("temp");
@@ -627,27 +700,9 @@ private slots:
         const QString &fingerprint = setup.Fingerprint, &key = setup.Key, &ini = setup.Ini;
         kivo::test::EditorFixture editor;
         auto& messages = editor.Fakes.Messages;
-        BitmapHandle grey;
-        L_CreateBitmap(&grey, 1, 32, 32, 8);
-        L_FillBitmap(&grey, RGBColor(90, 90, 90));
-        editor.Load(std::move(grey));
+        LoadGreyPicture(editor);
 
-        // Opens the dialog, sends once with the given answers, closes; the caption after it.
-        const auto sendOnce = [&](std::deque<Answer> answers) {
-            QString caption;
-            QTimer::singleShot(0, [&] {
-                auto* d = qobject_cast<TWebTransForm*>(QApplication::activeModalWidget());
-                QVERIFY(d);
-                d->TimeoutSeconds = 5;
-                messages.Answers = answers;
-                d->btnOKClick();
-                QTRY_VERIFY_WITH_TIMEOUT(!d->Sending(), 20000);
-                caption = d->windowTitle();
-                d->btnCANCEL->click();
-            });
-            editor.Click("menu", "웹 올리기");
-            return caption;
-        };
+        const auto sendOnce = [&](std::deque<Answer> answers) { return SendOnce(editor, answers); };
 
         QCOMPARE(sendOnce({Answer::Yes}), QString("화일 업로드 성공... (TLS)"));
         QCOMPARE(messages.Asked.size(), size_t(1));
@@ -676,6 +731,44 @@ private slots:
         QVERIFY(messages.Asked[1].Text.contains("인증서를 신뢰할 수 없어"));
         QCOMPARE(int(server.Heard().count("tls USER")), logins);
         QCOMPARE(LoadUploadSettings(ini).TrustedCertificates.at(key), s.TrustedCertificates[key]);
+    }
+
+    // The dialog and a pinned server that cannot secure the picture's connection: the
+    // question says the login is encrypted and the picture would not be; no (or Esc) ends with
+    // the message that the picture was not sent, yes sends it and the caption tells that only
+    // the login was secured. The pinned certificate stays as it was.
+    void dialogAsksBeforeSendingThePictureInClear() {
+        SelfSignedServerSetup setup("cleardata");
+        const QString &fingerprint = setup.Fingerprint, &key = setup.Key, &ini = setup.Ini;
+        QVERIFY(SaveUploadSettings(ini, {key, "kivo", "secret", "temp", {{key, fingerprint}}}));
+        kivo::test::EditorFixture editor;
+        auto& messages = editor.Fakes.Messages;
+        LoadGreyPicture(editor);
+
+        for (const Answer no : {Answer::No, Answer::Cancel}) {
+            messages.Asked.clear();
+            QCOMPARE(SendOnce(editor, {no}), QString("전송 중 입니다..."));
+            QCOMPARE(messages.Asked.size(), size_t(2));
+            const QString& question = messages.Asked[0].Text;
+            QVERIFY2(question.startsWith("서버 " + key +
+                                         " 은(는) 사진을 보내는 연결을 "
+                                         "암호화(TLS)할 수 없습니다."),
+                     qPrintable(question));
+            QVERIFY(question.contains("아이디와 비밀번호는 암호화되어 보내졌지만"));
+            QCOMPARE(int(messages.Asked[0].ButtonsShown), int(Buttons::YesNo));
+            QVERIFY2(messages.Asked[1].Text.endsWith("사진은 보내지 않았습니다."),
+                     qPrintable(messages.Asked[1].Text));
+            QVERIFY(QDir(setup.Home.filePath("temp")).isEmpty());
+        }
+
+        messages.Asked.clear();
+        QCOMPARE(SendOnce(editor, {Answer::Yes}), QString("화일 업로드 성공... (TLS 로그인)"));
+        QCOMPARE(messages.Asked.size(), size_t(1));
+        QCOMPARE(QDir(setup.Home.filePath("temp")).entryList(QDir::Files).size(), 1);
+        const TUploadSettings saved = LoadUploadSettings(ini);
+        QCOMPARE(saved.TrustedCertificates.count(key), size_t(1));
+        QCOMPARE(saved.TrustedCertificates.at(key), fingerprint);
+        QVERIFY(!setup.Server->Heard().contains("clear USER"));
     }
 };
 

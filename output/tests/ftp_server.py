@@ -8,6 +8,10 @@ Prints the port on its first line, then serves until killed. Modes:
   tlsonly   like tls, but refusing a login before AUTH TLS and a data connection before
             PROT P; prints "data secured" for every data connection whose TLS handshake
             completed
+  cleardata like tls, but answering PROT P with a refusal: the login can be secured, the data
+            connections cannot
+  nodatatls like tls, but closing every data connection that was to be secured when the
+            client begins its TLS handshake
   noactive  the same, refusing PORT and EPRT (the client must go passive)
   cutoff    closes the connection once 64 KB of a store have arrived
   silent    accepts connections and never says a word
@@ -42,23 +46,43 @@ authorizer.add_user("kivo", "secret", home, perm="elradfmwMT")
 authorizer.add_user("quoter", ' "quoted" pw ', home, perm="elradfmwMT")
 handler = FTPHandler
 
-if mode in ("tls", "tlsonly"):
+if mode in ("tls", "tlsonly", "cleardata", "nodatatls"):
     from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 
     class SecuredDTP(TLS_DTPHandler):
         # pyftpdlib takes a data connection that speaks before the transfer command for a
         # dropped one and closes it; libcurl starts its TLS handshake as soon as it connects.
+        refuse_tls = False
+
         def readable(self):
-            return self._ssl_accepting or super().readable()
+            return self.refuse_tls or self._ssl_accepting or super().readable()
 
         def handle_ssl_established(self):
             print("data secured", flush=True)
             super().handle_ssl_established()
 
+        def secure_connection(self, ssl_context):
+            if mode == "nodatatls":
+                self.refuse_tls = True  # the client's first handshake message closes it
+            else:
+                super().secure_connection(ssl_context)
+
+        def handle_read(self):
+            if self.refuse_tls:
+                self.close()
+            else:
+                super().handle_read()
+
     class Tls(TLS_FTPHandler):
         dtp_handler = SecuredDTP
         tls_control_required = mode == "tlsonly"
         tls_data_required = mode == "tlsonly"
+
+        def ftp_PROT(self, line):
+            if mode == "cleardata" and line.upper() == "P":
+                self.respond("534 PROT P refused for policy reasons.")
+            else:
+                super().ftp_PROT(line)
     handler = Tls
     handler.certfile = cert
 elif mode == "noactive":
