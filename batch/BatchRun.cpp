@@ -88,56 +88,14 @@ std::optional<FileId> IdentityOf(const std::string& path, bool followLinks = tru
     return FileId{st.st_dev, st.st_ino};
 }
 
-int RenameNoReplaceCall(const char* from, const char* to) {
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-}
-
-// The errors of a file system that lacks a call, as opposed to a refusal of this one move.
-bool Unsupported(int error) {
-    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
-}
-
-bool LinkUnsupported(int error) {
-    return Unsupported(error) || error == EPERM || error == EMLINK || error == EXDEV;
-}
-
-// Writes all of the bytes to fd: 0 or the errno.
-int WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += size_t(n);
-    }
-    return 0;
-}
-
-// Writes the bytes to a hidden file beside path (the mode a new file gets): 0 or the errno,
-// with the temporary file's name in `temporary` when it was made.
-int WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes,
-                   std::string& temporary) {
-    std::string tmpl = FolderOf(path) + ".kivo-batch-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return errno;
-    temporary = name.data();
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    int error = WriteAll(fd, bytes);
-    if (::close(fd) != 0 && !error) error = errno;
-    return error;
-}
-
-// Writes the bytes beside the target and renames them onto it when complete.
-int WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temporary;
-    int error = WriteTemporary(path, bytes, temporary);
-    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error && !temporary.empty()) ::unlink(temporary.c_str());
-    return error;
+// Writes the bytes through the shared ReplacingFile: 0, or the errno with the library's status
+// (ERROR_FILE_READONLY, ...) in `status`.
+int WriteThrough(const std::string& path, const std::vector<uint8_t>& bytes, unsigned flags,
+                 int& status) {
+    ReplacingFile file(path, flags);
+    if (file.Write(bytes.data(), bytes.size())) file.Commit();
+    status = file.Status();
+    return file.Error();
 }
 
 // The system's reason for an errno, in the words the user sees.
@@ -170,7 +128,9 @@ std::string ReadReason(int status) {
     return std::string("사진을 읽을 수 없습니다 (") + StatusTextKo(status) + ")";
 }
 
-std::string WriteReason(int error) {
+std::string WriteReason(int error, int status = SUCCESS) {
+    if (status == ERROR_FILE_READONLY)
+        return std::string("파일을 쓸 수 없습니다 (") + StatusTextKo(status) + ")";
     if (error == EEXIST) return "같은 이름의 파일이 이미 있습니다";
     if (error == ENOENT) return "결과 폴더가 없습니다";
     return "파일을 쓸 수 없습니다 (" + SystemReason(error) + ")";
@@ -391,7 +351,7 @@ int CommitOutput(const Prepared& p, bool resize, const RunFacts& facts,
                  std::set<FileId>& writtenThisRun, std::string& written, std::string& reason) {
     for (int n = 1; n <= MaxNumbered; ++n) {
         const std::string candidate = n == 1 ? p.Output : NumberedName(p.Output, n);
-        int error = 0;
+        int error = 0, status = SUCCESS;
         if (resize) {
             // Never over an existing file: a taken name means an output of this run (the names
             // taken before the run were skipped), so the next number is tried.
@@ -405,10 +365,12 @@ int CommitOutput(const Prepared& p, bool resize, const RunFacts& facts,
                 }
                 if (writtenThisRun.count(*id)) continue;
             }
-            error = WriteReplacing(candidate, p.Bytes);
+            // An earlier run's output is replaced as the user left it: through a link, with its
+            // permission bits, and not at all when it is read-only.
+            error = WriteThrough(candidate, p.Bytes, 0, status);
         }
         if (error) {
-            reason = WriteReason(error);
+            reason = WriteReason(error, status);
             return error;
         }
         if (const auto id = IdentityOf(candidate)) writtenThisRun.insert(*id);
@@ -526,55 +488,9 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
     return result;
 }
 
-NoReplaceCalls& FileSystemCalls() {
-    static NoReplaceCalls calls{RenameNoReplaceCall, ::link};
-    return calls;
-}
-
-int MoveNoReplace(const std::string& from, const std::string& to) {
-    const NoReplaceCalls& calls = FileSystemCalls();
-    if (calls.RenameNoReplace(from.c_str(), to.c_str()) == 0) return 0;
-    if (!Unsupported(errno)) return errno;
-    // A hard link fails when the name is taken.
-    if (calls.Link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return 0;
-    }
-    if (!LinkUnsupported(errno)) return errno;
-    // Neither: a check, then a plain rename. Another program could take the name in between,
-    // which such file systems give no way to rule out.
-    if (Exists(to)) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 int WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temporary;
-    int error = WriteTemporary(path, bytes, temporary);
-    if (!error) {
-        const NoReplaceCalls& calls = FileSystemCalls();
-        if (calls.RenameNoReplace(temporary.c_str(), path.c_str()) == 0) return 0;
-        error = errno;
-        if (Unsupported(error)) {
-            if (calls.Link(temporary.c_str(), path.c_str()) == 0) {
-                ::unlink(temporary.c_str());
-                return 0;
-            }
-            error = errno;
-            if (LinkUnsupported(error)) {
-                // An exclusive create: the name is ours only if nothing had it.
-                ::unlink(temporary.c_str());
-                temporary.clear();
-                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                if (fd < 0) return errno;
-                error = WriteAll(fd, bytes);
-                if (::close(fd) != 0 && !error) error = errno;
-                if (error) ::unlink(path.c_str());
-                return error;
-            }
-        }
-    }
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    return error;
+    int status = SUCCESS;
+    return WriteThrough(path, bytes, REPLACE_KEEP_EXISTING, status);
 }
 
 bool IsBatchPictureFile(const std::string& name) { return IsReadablePictureName(name); }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kivo/imaging/Bitmap.h"
+#include "kivo/imaging/ReplaceFile.h"
 
 namespace kivo::batch {
 
@@ -148,19 +149,13 @@ struct BatchHooks {
 BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings& settings,
                      const BatchHooks& hooks = {});
 
-// The calls that put a finished file in place without replacing one. NFS, sshfs, ntfs-3g and
-// gvfs refuse renameat2's RENAME_NOREPLACE (EINVAL), FAT and gvfs refuse hard links (EPERM);
-// the runs then fall back to a hard link and, failing that, to an exclusive create (a new file)
-// or a rename after a check (an existing file). Tests replace them to stand for such file
-// systems. Each returns 0, or -1 with errno set.
-struct NoReplaceCalls {
-    int (*RenameNoReplace)(const char* from, const char* to);
-    int (*Link)(const char* from, const char* to);
-};
-NoReplaceCalls& FileSystemCalls();
+// The calls that put a finished file in place without replacing one (the library's, shared
+// with every writer); tests replace them to stand for file systems that lack some.
+using kivo::NoReplaceCalls;
+inline NoReplaceCalls& FileSystemCalls() { return kivo::NoReplaceFileCalls(); }
 
 // Moves a file to a name that must not exist: 0, EEXIST when it does, or the errno.
-int MoveNoReplace(const std::string& from, const std::string& to);
+using kivo::MoveNoReplace;
 // Writes the bytes to a new file: complete or not at all, never over an existing file (EEXIST).
 // 0 or the errno.
 int WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -84,7 +84,7 @@ std::map<std::string, QByteArray> Snapshot(const std::string& folder) {
 
 // Stands for a file system without some of the calls that put a file in place, for as long as
 // it lives: renameat2's RENAME_NOREPLACE fails with renameError, link(2) with linkError (0: the
-// real call).
+// real call), and there are no unnamed files (O_TMPFILE), as on such file systems.
 class MissingCalls {
 public:
     MissingCalls(int renameError, int linkError) : Saved(FileSystemCalls()) {
@@ -92,6 +92,7 @@ public:
         LinkError = linkError;
         if (renameError) FileSystemCalls().RenameNoReplace = &FailRename;
         if (linkError) FileSystemCalls().Link = &FailLink;
+        FileSystemCalls().UnnamedFiles = false;
     }
     ~MissingCalls() { FileSystemCalls() = Saved; }
     static inline int RenameCalls = 0, LinkCalls = 0;
@@ -134,7 +135,7 @@ struct BindfsMount {
 int Leftovers(const std::string& folder) {
     int n = 0;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.path().filename().string().rfind(".kivo-batch-", 0) == 0) ++n;
+        if (e.path().filename().string().rfind(".kivo-save-", 0) == 0) ++n;
     return n;
 }
 
@@ -696,6 +697,41 @@ private slots:
         QCOMPARE(r.Failures[0].Reason, std::string("원본 사진을 덮어쓰게 되어 건너뜁니다"));
         QCOMPARE(Hash(root + "/a.JPG"), original);
         QCOMPARE(Hash(out + "b.JPG"), original);
+    }
+
+    // Earlier outputs as the user left them: a read-only one is listed with its reason and stays
+    // as it was, one behind a link is written where the link points (the link stays), and one
+    // with permission bits of its own keeps them.
+    void convertHonoursEarlierOutputs() {
+        QTemporaryDir dir, elsewhere;
+        const std::string root = dir.path().toStdString();
+        const std::string away = elsewhere.path().toStdString();
+        for (const char* name : {"/a.bmp", "/b.bmp", "/c.bmp"})
+            Save(root + name, 40, 30, RGBColor(200, 100, 50), FILE_BMP);
+        const std::string out = OutputFolderFor(root, CompressFolderName);
+        Save(out + "a.JPG", 7, 7, RGBColor(1, 1, 1), FILE_JPEG);
+        QCOMPARE(::chmod((out + "a.JPG").c_str(), 0444), 0);
+        const QByteArray readOnly = Hash(out + "a.JPG");
+        Save(away + "/b.JPG", 7, 7, RGBColor(1, 1, 1), FILE_JPEG);
+        fs::create_symlink(away + "/b.JPG", out + "b.JPG");
+        Save(out + "c.JPG", 7, 7, RGBColor(1, 1, 1), FILE_JPEG);
+        QCOMPARE(::chmod((out + "c.JPG").c_str(), 0640), 0);
+        BatchSettings s;
+        s.Operation = BatchOperation::Convert;
+        s.OutputFolder = out;
+        const BatchResult r = Run({root + "/a.bmp", root + "/b.bmp", root + "/c.bmp"}, s);
+        QCOMPARE(r.Written, 2);
+        QCOMPARE(int(r.Failures.size()), 1);
+        QCOMPARE(r.Failures[0].Path, root + "/a.bmp");
+        QCOMPARE(r.Failures[0].Reason, std::string("파일을 쓸 수 없습니다 (읽기 전용 파일입니다)"));
+        QCOMPARE(Hash(out + "a.JPG"), readOnly);
+        QCOMPARE(int(fs::status(out + "a.JPG").permissions()), 0444);
+        QVERIFY(fs::is_symlink(out + "b.JPG"));
+        QCOMPARE(Info(away + "/b.JPG").Width, 40);
+        QCOMPARE(Info(out + "c.JPG").Width, 40);
+        QCOMPARE(int(fs::status(out + "c.JPG").permissions()), 0640);
+        QCOMPARE(Leftovers(root), 0);
+        QCOMPARE(Leftovers(away), 0);
     }
 
     // File systems without RENAME_NOREPLACE (NFS, sshfs, ntfs-3g, gvfs), and those without hard

@@ -62,7 +62,46 @@ bool ProcFdAvailable() {
 
 std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+int RenameNoReplaceCall(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// The errors of a file system that lacks a call, as opposed to a refusal of this one move.
+bool Unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+bool LinkUnsupported(int error) {
+    return Unsupported(error) || error == EPERM || error == EMLINK || error == EXDEV;
+}
+
 }  // namespace
+
+NoReplaceCalls& NoReplaceFileCalls() {
+    static NoReplaceCalls calls{RenameNoReplaceCall, ::link, true};
+    return calls;
+}
+
+int MoveNoReplace(const std::string& from, const std::string& to) {
+    const NoReplaceCalls& calls = NoReplaceFileCalls();
+    if (calls.RenameNoReplace(from.c_str(), to.c_str()) == 0) return 0;
+    if (!Unsupported(errno)) return errno;
+    // A hard link fails when the name is taken.
+    if (calls.Link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (!LinkUnsupported(errno)) return errno;
+    // Neither: an exclusive create takes the name only if nothing had it, and the rename then
+    // replaces nothing but that empty file.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(to.c_str());
+    return error;
+}
 
 int StatusFromErrno(int error) {
     switch (error) {
@@ -146,7 +185,7 @@ int ReplacingFile::Open() {
     const std::string folder = FolderOf(Target);
     // The kernel applies the umask to a new file's 0666; the others are set below.
     const mode_t createMode = (Flags & REPLACE_OWNER_ONLY) || Existed ? 0600 : 0666;
-    if (ProcFdAvailable()) {
+    if (NoReplaceFileCalls().UnnamedFiles && ProcFdAvailable()) {
         Fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
         if (Fd >= 0)
             Unnamed = true;
@@ -216,18 +255,9 @@ int ReplacingFile::Commit() {
     const int fd = Fd;
     Fd = -1;
     if (::close(fd) != 0) return Fail(errno), State;
-    bool linked = false;
-    int moved;
-    if (keep) {
-        moved = ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE);
-        // File systems without RENAME_NOREPLACE: a hard link fails when the name is taken.
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS))
-            linked = (moved = ::link(Temp.c_str(), Target.c_str())) == 0;
-    } else {
-        moved = ::rename(Temp.c_str(), Target.c_str());
-    }
-    if (moved != 0) return Fail(errno), State;
-    if (linked) ::unlink(Temp.c_str());
+    const int moved = keep ? MoveNoReplace(Temp, Target)
+                           : ::rename(Temp.c_str(), Target.c_str()) == 0 ? 0 : errno;
+    if (moved != 0) return Fail(moved), State;
     Temp.clear();
     return SUCCESS;
 }

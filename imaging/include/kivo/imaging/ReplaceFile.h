@@ -83,6 +83,22 @@ ReplaceTarget ResolveReplaceTarget(const std::string& path, unsigned flags = 0);
 // replaced: 0 or the errno.
 int KeepReplacedAttributes(int fd, const ReplaceTarget& replaced);
 
+// The calls that put a finished file in place where it must not replace one. NFS, sshfs,
+// ntfs-3g and gvfs refuse renameat2's RENAME_NOREPLACE (EINVAL), FAT and gvfs refuse hard links
+// (EPERM), and most of them have no unnamed files; the writes then fall back as MoveNoReplace
+// says. Tests replace them to stand for such file systems. The calls return 0, or -1 with errno.
+struct NoReplaceCalls {
+    int (*RenameNoReplace)(const char* from, const char* to);
+    int (*Link)(const char* from, const char* to);
+    bool UnnamedFiles;  // O_TMPFILE is tried
+};
+NoReplaceCalls& NoReplaceFileCalls();
+
+// Moves a file to a name that must not exist: 0, EEXIST when it does, or the errno. Without
+// RENAME_NOREPLACE a hard link is made and the old name removed; without hard links either, the
+// name is taken by an exclusive create and the file renamed over the empty file made.
+int MoveNoReplace(const std::string& from, const std::string& to);
+
 // The status code naming the reason behind an errno value of a file operation.
 int StatusFromErrno(int error);
 
