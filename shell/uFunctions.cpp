@@ -169,6 +169,7 @@ int32_t GetFileSizeBytes(const QString& path) {
 }
 
 QString FormatFileSize(int32_t n) {
+    if (n < 0) return "-";  // not known: the file is gone or cannot be read
     if (n >= 0 && n <= 999) return QString("%1 Byte").arg(n);
     if (n >= 1000 && n <= 999999) return QString("%1 KB").arg(n / 1024);
     return QString::asprintf("%.1f MB", double(n) / 1024.0 / 1024.0);

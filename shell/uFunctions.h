@@ -82,7 +82,8 @@ QString MakePictureFileName();
 // matched ignoring case, first match in name order); -1 when nothing matches. Sizes above the
 // 32-bit range are reported as INT32_MAX rather than wrapping into negative numbers.
 int32_t GetFileSizeBytes(const QString& path);
-// 0..999 "n Byte"; 1000..999999 "n div 1024 KB"; otherwise "%.1f MB" of n / 1024 / 1024.
+// 0..999 "n Byte"; 1000..999999 "n div 1024 KB"; otherwise "%.1f MB" of n / 1024 / 1024;
+// a negative size (not known) is "-".
 QString FormatFileSize(int32_t n);
 
 // Replaces every occurrence of find, left to right, never rescanning inserted text. An empty

@@ -31,7 +31,10 @@ private slots:
         QTest::newRow("999999") << 999999 << "976 KB";
         QTest::newRow("one million") << 1000000 << "1.0 MB";
         QTest::newRow("1.5 MiB") << 1572864 << "1.5 MB";
-        QTest::newRow("negative") << -1 << "-0.0 MB";
+        // A size that is not known (a file that is gone or cannot be read) is a dash in the
+        // zip list's size column and the upload dialog's size label, never "-0.0 MB".
+        QTest::newRow("unknown (-1)") << -1 << "-";
+        QTest::newRow("unknown (most negative)") << int(INT32_MIN) << "-";
     }
     void FormatFileSize() {
         QFETCH(int, n);
