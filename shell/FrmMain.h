@@ -93,8 +93,9 @@ public:
     // The open of the open dialog after the dialog: prompt, load with timing, finish. Files
     // dropped from the file manager take the same way.
     void OpenChosenFile(const QString& path);
-    // Asks whether to save changed edits and saves on Yes. True when the caller may go on
-    // (nothing changed, saved, or not to be saved); false when the save was cancelled or failed.
+    // Asks whether to save changed edits (예, 아니요, 취소) and saves on Yes. True when the caller
+    // may go on (nothing changed, saved, or not to be saved); false on 취소 (Esc, the title bar's
+    // close) and when the save was cancelled or failed.
     // discarded tells whether the user chose to give the edits up.
     bool ConfirmSaveChanges(bool* discarded = nullptr);
     // The save dialog and the save; true when the picture was written.
@@ -136,7 +137,8 @@ public:
 
     // A picture that comes from outside a file (screen capture, camera) becomes the working
     // picture through the steps an opened file takes: 24 bits, top-down, the original copy,
-    // 100 %, the status bar (panel 2 shows statusName) and the view.
+    // 100 %, the status bar (panel 2 shows statusName) and the view; unsaved edits are asked
+    // about first, as before an open (취소 keeps them and drops the picture).
     void AcceptPicture(BitmapHandle picture, const QString& statusName);
 
     // Busy while a library call started by a command works on WorkBitmap (the progress callback

@@ -146,6 +146,7 @@ void TMainForm::FinishLoad() {
 
 void TMainForm::AcceptPicture(BitmapHandle picture, const QString& statusName) {
     if (!picture.Allocated()) return;
+    if (!ConfirmSaveChanges()) return;  // the edits stay; the capture goes
     ShowLoadedPicture(std::move(picture), statusName);
     RefreshStatusBar();
 }
@@ -186,10 +187,12 @@ void TMainForm::OpenChosenFile(const QString& path) {
 bool TMainForm::ConfirmSaveChanges(bool* discarded) {
     if (discarded) *discarded = false;
     if (!Modified || !UndoBitmap.Allocated()) return true;
+    // 취소 (also Esc and the title bar's close) goes back to the picture: the caller stops.
     Answer answer = Current().Messages->Show(
         this, "이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?.", MessageCaption,
-        Icon::Information, Buttons::YesNo);
-    if (answer != Answer::Yes) {
+        Icon::Information, Buttons::YesNoCancel);
+    if (answer != Answer::Yes && answer != Answer::No) return false;
+    if (answer == Answer::No) {
         Modified = false;
         if (discarded) *discarded = true;
         return true;
@@ -287,6 +290,8 @@ void TMainForm::actFileNewExecute() {
         RefreshWorkArea();
         return;
     }
+    // The edits go with the picture: they are saved or given up by the user's answer first.
+    if (!ConfirmSaveChanges()) return;
     Modified = false;
     if (UndoBitmap.Allocated()) L_FreeBitmap(&UndoBitmap);
     NoticePanel->show();

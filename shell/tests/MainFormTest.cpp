@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QListView>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPlainTextEdit>
@@ -14,11 +15,13 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "FrmAbout.h"
 #include "FrmMain.h"
 #include "StatusTextKo.h"
+#include "ThumbStrip.h"
 #include "WorkArea.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
@@ -259,7 +262,7 @@ private slots:
         // The edits are still there and still unsaved.
         QVERIFY(f.Form->Modified);
         QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(2));
-        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNo);
+        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNoCancel);
         const QString text = f.Fakes.Messages.Asked[1].Text;
         QVERIFY2(text.contains(path), qPrintable(text));
         if (!name.endsWith(".gif"))  // GIF files are read by the platform's reader
@@ -308,7 +311,7 @@ private slots:
         QCOMPARE(f.Fakes.Messages.Asked[0].Text,
                  QString("이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?."));
         QCOMPARE(f.Fakes.Messages.Asked[0].Caption, MessageCaption);
-        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNo);
+        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNoCancel);
         QVERIFY(!f.Form->Modified);
         QVERIFY(f.Fakes.Pickers.SaveRequests.empty());
         // Yes opens the save dialog; cancelling it keeps the edits and stops the caller.
@@ -391,6 +394,59 @@ private slots:
         QCOMPARE(f.Form->isVisible(), !closes);
         QCOMPARE(f.Form->WorkBitmap.Allocated(), !closes);
         if (!saveTo.isEmpty() && closes) QVERIFY(QFileInfo::exists(f.Dir.filePath(saveTo)));
+    }
+
+    // 취소 on the save question (also what Esc and the question's title-bar close give) goes
+    // back to the picture on every way that asks it: no close, no open, no save dialog.
+    void CancelOnTheSaveQuestionChangesNothing_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"menu 종료", "title-bar close", "open dialog", "drop",
+                                "strip 사진 올리기", "새작업", "capture"})
+            QTest::newRow(way) << QString(way);
+    }
+    void CancelOnTheSaveQuestionChangesNothing() {
+        QFETCH(QString, way);
+        Fixture f;
+        const QString other = f.Write("other.bmp", Photo(8, 8), FILE_BMP, 24);
+        f.Form->ThumbStrip->PTShellTreeChange(f.Dir.path());
+        f.Load(Photo(30, 20));
+        f.Form->CurrentFilePath = f.Dir.filePath("edited.jpg");
+        f.Form->PushUndo();
+        L_PutPixelColor(&f.Form->WorkBitmap, 1, 1, RGBColor(1, 2, 3));
+        const BitmapHandle edited = f.Form->WorkBitmap, undo = f.Form->UndoBitmap;
+        f.Fakes.Messages.Answers.push_back(Answer::Cancel);
+        if (way == "menu 종료") {
+            f.Click("menu", "종료");
+        } else if (way == "title-bar close") {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(f.Form.get(), &event);
+            QVERIFY(!event.isAccepted());
+        } else if (way == "open dialog") {
+            f.Fakes.Pickers.OpenAnswers.push_back({true, other, 1});
+            f.Form->actFileOpenExecute();
+        } else if (way == "drop") {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(other)});
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(f.Form->ScrollPaintBox->viewport(), &enter);
+            QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(f.Form->ScrollPaintBox->viewport(), &drop);
+        } else if (way == "새작업") {
+            f.Click("menu", "새작업");
+        } else if (way == "capture") {
+            f.Form->AcceptPicture(Photo(9, 9), "capture");
+        } else {
+            f.Form->ThumbView->setCurrentIndex(f.Form->ThumbView->model()->index(0, 0));
+            f.Form->findChild<QToolButton*>("ImgUpToScrollPaintBox")->click();
+        }
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
+        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNoCancel);
+        QVERIFY(f.Fakes.Pickers.SaveRequests.empty());
+        QVERIFY(f.Form->isVisible());
+        QVERIFY(f.Form->Modified);
+        QVERIFY(SamePixels(f.Form->WorkBitmap, edited));
+        QVERIFY(SamePixels(f.Form->UndoBitmap, undo));
+        QCOMPARE(f.Form->CurrentFilePath, f.Dir.filePath("edited.jpg"));
     }
 
     void CloseWithoutEditsDoesNotAsk() {
