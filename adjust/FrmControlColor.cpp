@@ -410,9 +410,10 @@ void TColorCForm::SaveCompressed() {
     FileRequest request;
     request.Filter = "Jpeg files (*.jpg)|*.jpg;|";
     request.Title = "Compress 이미지 저장하기";
-    const FileAnswer answer = Current().Pickers->SaveFile(this, request);
-    if (!answer.Accepted || answer.FileName.isEmpty()) return;
-    const QString fileName = CompressedFileName(answer.FileName);
+    const FileAnswer answer = AskSaveFile(
+        this, request, [](const FileAnswer& chosen) { return CompressedFileName(chosen.FileName); });
+    if (!answer.Accepted) return;
+    const QString fileName = answer.FileName;
     int bits = FullCopy.BitsPerPixel;
     if (bits <= 8) {
         Current().Messages->Show(

@@ -14,6 +14,7 @@
 
 #include "CommandMap.h"
 #include "kivo/imaging/Bitmap.h"
+#include "kivo/platform/Platform.h"
 #include "uFunctions.h"
 
 class QAbstractScrollArea;
@@ -44,6 +45,14 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 class TMainForm;
 using EditorModulesFunction = void (*)(TMainForm&);
 void SetEditorModules(EditorModulesFunction registerModules);
+
+// The save dialog of request, then the name the file will have (finalName, when given, makes it
+// from the answer: the extension of the chosen type added, say). When that file exists the user
+// is asked before it is replaced (아니요 the default, and Esc); 아니요 opens the dialog again on
+// that name. Accepted false when the dialog was cancelled.
+kivo::platform::FileAnswer AskSaveFile(
+    QWidget* parent, kivo::platform::FileRequest request,
+    const std::function<QString(const kivo::platform::FileAnswer&)>& finalName = {});
 
 // The application-wide flag of SuspendProgress / ResumeProgress.
 extern bool ProgressSuspended;

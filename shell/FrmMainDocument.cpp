@@ -231,23 +231,47 @@ bool TMainForm::OpenImagePathTimed(const QString& path) {
     }
 }
 
+FileAnswer AskSaveFile(QWidget* parent, FileRequest request,
+                       const std::function<QString(const FileAnswer&)>& finalName) {
+    for (;;) {
+        FileAnswer answer = Current().Pickers->SaveFile(parent, request);
+        if (!answer.Accepted || answer.FileName.isEmpty()) return FileAnswer{};
+        if (finalName) answer.FileName = finalName(answer);
+        const QFileInfo target(answer.FileName);
+        if (!target.exists()) return answer;
+        const Answer replace = Current().Messages->Show(
+            parent, "\"" + target.fileName() + "\" 파일이 이미 있습니다.\r\n\r\n바꾸시겠습니까?",
+            MessageCaption, Icon::Warning, Buttons::YesNoDefaultNo);
+        if (replace == Answer::Yes) return answer;
+        // As a desktop save dialog does: back to the dialog, on the name given.
+        request.InitialDir = target.absolutePath();
+        request.FileName = target.fileName();
+        request.FilterIndex = answer.FilterIndex;
+    }
+}
+
 bool TMainForm::SaveImageAs() {
     FileRequest request;
     request.Filter = SaveFilter;
     request.FilterIndex = 1;
-    // The dialog starts in the picture's folder but names no file: it does not ask before
-    // overwriting, so offering the original's name would make overwriting it one key away.
+    // The dialog starts in the picture's folder but names no file: offering the original's
+    // name would make replacing it a key and a question away.
     if (!CurrentFilePath.isEmpty()) request.InitialDir = QFileInfo(CurrentFilePath).absolutePath();
-    FileAnswer answer = Current().Pickers->SaveFile(this, request);
-    if (!answer.Accepted || answer.FileName.isEmpty()) return false;
+    const FileAnswer answer = AskSaveFile(this, request, [](const FileAnswer& chosen) {
+        const SaveTableRow& row = SaveRowForFilterIndex(chosen.FilterIndex);
+        QString fileName = chosen.FileName;
+        QString name = QFileInfo(fileName).fileName();
+        qsizetype dot = name.lastIndexOf('.');
+        QString extension = dot >= 0 ? name.mid(dot) : QString();
+        if (extension.toUpper() != QString(row.Extension))
+            fileName += QString(row.Extension).toLower();
+        return fileName;
+    });
+    if (!answer.Accepted) return false;
 
     const int bpp = WorkBitmap.BitsPerPixel;
     const SaveTableRow& row = SaveRowForFilterIndex(answer.FilterIndex);
-    QString fileName = answer.FileName;
-    QString name = QFileInfo(fileName).fileName();
-    qsizetype dot = name.lastIndexOf('.');
-    QString extension = dot >= 0 ? name.mid(dot) : QString();
-    if (extension.toUpper() != QString(row.Extension)) fileName += QString(row.Extension).toLower();
+    const QString fileName = answer.FileName;
 
     int result;
     {

@@ -534,6 +534,36 @@ private slots:
         QCOMPARE(QDir(System.path()).entryList(QDir::Files), QStringList());
     }
 
+    // The compress dialog's save asks before replacing a file that is there (a 294 KB
+    // original once became a 180 KB file without a word): 예 replaces it, 아니요 goes back to the
+    // dialog, here cancelled, and the file stays.
+    void CompressSaveAsksBeforeReplacing() {
+        for (Answer answer : {Answer::No, Answer::Yes}) {
+            EditorFixture f;
+            QTemporaryDir out;
+            const QByteArray original(294 * 1024, 'x');
+            QFile existing(out.filePath("photo.jpg"));
+            QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write(original) == original.size());
+            existing.close();
+            f.Load(Photo(200, 150));
+            f.Fakes.Pickers.SaveAnswers.push_back({true, out.filePath("photo"), 1});
+            f.Fakes.Messages.Answers.push_back(answer);
+            auto ran = WhenModal<TColorCForm>([](TColorCForm* d) { d->btnOK->click(); });
+            f.Click("menu", "사이즈 줄이기 (Compress)");
+            QVERIFY(*ran);
+            QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
+            QCOMPARE(f.Fakes.Messages.Asked[0].Text,
+                     QString("\"photo.jpg\" 파일이 이미 있습니다.\r\n\r\n바꾸시겠습니까?"));
+            QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNoDefaultNo);
+            QCOMPARE(f.Fakes.Pickers.SaveRequests.size(), size_t(answer == Answer::Yes ? 1 : 2));
+            const QByteArray now = FileBytes(out.filePath("photo.jpg"));
+            if (answer == Answer::Yes)
+                QVERIFY(now.startsWith("\xFF\xD8\xFF"));
+            else
+                QCOMPARE(now, original);
+        }
+    }
+
     void CompressSaveCancelledOrFailing() {
         EditorFixture f;
         f.Load(Photo(100, 80));

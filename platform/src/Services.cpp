@@ -53,6 +53,11 @@ public:
             add(QMessageBox::Yes, "예(&Y)");
             add(QMessageBox::No, "아니요(&N)");
             break;
+        case Buttons::YesNoDefaultNo:
+            add(QMessageBox::Yes, "예(&Y)");
+            add(QMessageBox::No, "아니요(&N)");
+            box.setDefaultButton(QMessageBox::No);
+            break;
         case Buttons::YesNoCancel:
             add(QMessageBox::Yes, "예(&Y)");
             add(QMessageBox::No, "아니요(&N)");
@@ -63,7 +68,9 @@ public:
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
-        default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        default:
+            return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No
+                                                                                   : Answer::Cancel;
         }
     }
 };

@@ -486,6 +486,52 @@ private slots:
         QVERIFY(f.Fakes.Host.Notified.empty());  // no host on the command line
     }
 
+    // A file that is there already is replaced only after 예 to the question; 아니요 (the
+    // default, and Esc) goes back to the save dialog on that name, which may then be cancelled
+    // or given another name. The name asked about is the one the file would get.
+    void SaveAsksBeforeReplacingAFile_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("then");  // the second dialog's name; empty: cancelled
+        QTest::addColumn<QString>("written");
+        const int yes = int(Answer::Yes), no = int(Answer::No);
+        QTest::newRow("예 replaces") << "trip.jpg" << yes << QString() << "trip.jpg";
+        QTest::newRow("아니요, then cancel") << "trip.jpg" << no << QString() << QString();
+        QTest::newRow("아니요, then another name") << "trip.jpg" << no << "trip2.jpg" << "trip2.jpg";
+        QTest::newRow("name without extension") << "trip" << no << QString() << QString();
+    }
+    void SaveAsksBeforeReplacingAFile() {
+        QFETCH(QString, chosen);
+        QFETCH(int, answer);
+        QFETCH(QString, then);
+        QFETCH(QString, written);
+        Fixture f;
+        const QByteArray before(294 * 1024, 'x');
+        QFile existing(f.Dir.filePath("trip.jpg"));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write(before) == before.size());
+        existing.close();
+        f.Load(Photo(40, 30));
+        f.Form->PushUndo();
+        f.Fakes.Pickers.SaveAnswers.push_back({true, f.Dir.filePath(chosen), 1});
+        if (!then.isEmpty()) f.Fakes.Pickers.SaveAnswers.push_back({true, f.Dir.filePath(then), 1});
+        f.Fakes.Messages.Answers.push_back(Answer(answer));
+        f.Form->actFileSaveExecute();
+
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
+        QCOMPARE(f.Fakes.Messages.Asked[0].Text,
+                 QString("\"trip.jpg\" 파일이 이미 있습니다.\r\n\r\n바꾸시겠습니까?"));
+        QVERIFY(f.Fakes.Messages.Asked[0].ButtonsShown == Buttons::YesNoDefaultNo);
+        const bool replaced = written == "trip.jpg";
+        QCOMPARE(f.Fakes.Pickers.SaveRequests.size(), size_t(replaced ? 1 : 2));
+        if (!replaced) {  // back in the dialog, on the name asked about
+            QCOMPARE(f.Fakes.Pickers.SaveRequests[1].FileName, QString("trip.jpg"));
+            QCOMPARE(f.Fakes.Pickers.SaveRequests[1].InitialDir, f.Dir.path());
+        }
+        QCOMPARE(QFileInfo(f.Dir.filePath("trip.jpg")).size() == before.size(), !replaced);
+        if (!written.isEmpty()) QCOMPARE(Identify(f.Dir.filePath(written)), QString("JPEG 40 30"));
+        QCOMPARE(f.Form->Modified, written.isEmpty());
+    }
+
     // The message names the file, its depth and the system's reason the save failed.
     void SaveFailureReportsNameDepthAndReasonAndDoesNotNotify_data() {
         QTest::addColumn<QString>("target");  // in the test's folder; "/..." as it is
@@ -507,10 +553,12 @@ private slots:
             QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         f.Fakes.Pickers.SaveAnswers.push_back({true, path, 1});
+        const bool exists = QFileInfo::exists(path);
+        if (exists) f.Fakes.Messages.Answers.push_back(Answer::Yes);  // replace it
         f.Form->actFileSaveExecute();
         QVERIFY(f.Form->Modified);  // nothing was saved: the next open must still ask
-        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(1));
-        QCOMPARE(f.Fakes.Messages.Asked[0].Text,
+        QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(exists ? 2 : 1));
+        QCOMPARE(f.Fakes.Messages.Asked.back().Text,
                  "이미지를 저장할 수 없습니다.\r\n\r\n화일이름 : out.jpg\r\n컬러비트 : 24\r\n원인 : " +
                      reason);
         QVERIFY(f.Fakes.Host.Notified.empty());

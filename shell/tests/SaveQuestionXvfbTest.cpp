@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -72,6 +73,43 @@ private slots:
         QCOMPARE(buttons, expected);
     }
 
+    // The question before a file is replaced: 아니요 is the default, so Enter keeps the file as
+    // Esc does, and the save dialog comes again (here cancelled).
+    void ReplaceQuestionKeepsTheFile_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Esc") << "Escape";
+        QTest::newRow("Enter") << "Return";
+    }
+    void ReplaceQuestionKeepsTheFile() {
+        QFETCH(QString, key);
+        kivo::test::EditorFixture f;
+        ScopedServices realBoxes(Services{&RealMessageBoxes()});
+        QTemporaryDir dir;
+        const QByteArray original(294 * 1024, 'x');
+        QFile existing(dir.filePath("trip.jpg"));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write(original) == original.size());
+        existing.close();
+        f.Load(kivo::test::TestPhoto(64, 48));
+        f.Form->PushUndo();
+        f.Fakes.Pickers.SaveAnswers.push_back({true, dir.filePath("trip.jpg"), 1});
+        QString defaultButton, text;
+        const bool driven = kivo::test::Drive([&] { f.Form->actFileSaveExecute(); }, [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text();
+            kivo::test::FocusAtServer(box);
+            QVERIFY(kivo::test::PressKey(key));
+        });
+        QVERIFY(driven);
+        QCOMPARE(text, QString("\"trip.jpg\" 파일이 이미 있습니다.\n\n바꾸시겠습니까?"));
+        QCOMPARE(defaultButton, QString("아니요(&N)"));
+        QCOMPARE(f.Fakes.Pickers.SaveRequests.size(), size_t(2));
+        QFile kept(dir.filePath("trip.jpg"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), original);
+        QVERIFY(f.Form->Modified);
+    }
 };
 
 QTEST_MAIN(SaveQuestionXvfbTest)

@@ -30,8 +30,10 @@ public:
             Answers.pop_front();
             return a;
         }
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No
-                                                                            : Answer::Ok;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ||
+                       buttons == Buttons::YesNoDefaultNo
+                   ? Answer::No
+                   : Answer::Ok;
     }
 };
 

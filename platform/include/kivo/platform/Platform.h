@@ -19,7 +19,9 @@ class QWidget;
 namespace kivo::platform {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: 예 and 아니요 with 아니요 as the default (Enter), for questions whose Yes cannot
+// be taken back.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class MessageBoxes {
@@ -50,7 +52,7 @@ class Pickers {
 public:
     virtual ~Pickers() = default;
     virtual FileAnswer OpenFile(QWidget* parent, const FileRequest& request) = 0;
-    // Never asks before overwriting an existing file.
+    // Never asks before overwriting an existing file (AskSaveFile of the main window does).
     virtual FileAnswer SaveFile(QWidget* parent, const FileRequest& request) = 0;
     // Empty when cancelled.
     virtual QString Folder(QWidget* parent, const QString& title, const QString& start) = 0;
