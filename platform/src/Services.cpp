@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -89,6 +90,41 @@ void FitDetailColumns(QFileDialog& dialog) {
     dialog.resize(dialog.size().expandedTo(QSize(820, 500)));
 }
 
+// The plain extension of each type of a "Desc|*.a;*.b|…" filter ("png" for "*.png;*.x"): the
+// first pattern's, or empty when it is no bare "*.ext".
+QStringList PlainExtensions(const QString& windowsFilter) {
+    static const QRegularExpression bare(QStringLiteral("^\\*\\.([^*?\\[\\].]+)$"));
+    const QStringList parts = windowsFilter.split('|');
+    QStringList extensions;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;  // as QtNameFilters reads them, so the indices agree
+        for (const QString& raw : parts[i + 1].split(';', Qt::SkipEmptyParts))
+            if (!raw.trimmed().isEmpty()) patterns << raw.trimmed();
+        if (patterns.isEmpty()) continue;
+        const QRegularExpressionMatch m = bare.match(patterns.first());
+        extensions << (m.hasMatch() ? m.captured(1) : QString());
+    }
+    return extensions;
+}
+
+// Choosing a type in a save dialog puts its first pattern's text on the typed name's
+// extension, which for our case-insensitive patterns is "[pP][nN][gG]": the name gets the
+// type's plain extension instead. Qt has changed the name when the type's signal comes.
+void KeepPlainExtensionOnTypeChange(QFileDialog& dialog, const QStringList& filters,
+                                    const QStringList& extensions) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters, extensions](const QString& selected) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const int index = NameFilterIndex(filters, selected) - 1;
+        if (!edit || index < 0 || index >= extensions.size() || extensions[index].isEmpty())
+            return;
+        const QString name = edit->text();
+        const qsizetype dot = name.lastIndexOf('.');
+        if (dot <= 0 || name.mid(dot + 1).contains('/')) return;
+        edit->setText(name.left(dot + 1) + extensions[index]);
+    });
+}
+
 class QtPickers final : public Pickers {
 public:
     FileAnswer OpenFile(QWidget* parent, const FileRequest& request) override {
@@ -141,6 +177,8 @@ private:
             dialog.setNameFilters(filters);
             int index = std::clamp(request.FilterIndex, 1, int(filters.size())) - 1;
             dialog.selectNameFilter(filters[index]);
+            if (mode == QFileDialog::AcceptSave)
+                KeepPlainExtensionOnTypeChange(dialog, filters, PlainExtensions(request.Filter));
         }
         if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
         FitDetailColumns(dialog);

@@ -88,6 +88,18 @@ void WorkFileDialog(int typeIndex, const QString& name, std::shared_ptr<QString>
     }
 }
 
+// The editor with a changed picture and the real file dialog in place of the scripted one (the
+// rest stays scripted); the dialog opens in a folder of its own.
+struct RealDialogEditor : kivo::test::EditorFixture {
+    ScopedServices RealDialog{Services{nullptr, &RealPickers()}};
+    QTemporaryDir Dir;
+    RealDialogEditor() {
+        Load(kivo::test::TestPhoto(48, 20));
+        Form->PushUndo();
+        Form->CurrentFilePath = Dir.filePath("start.bmp");
+    }
+};
+
 }  // namespace
 
 class SaveDialogXvfbTest : public QObject {
@@ -113,13 +125,7 @@ private slots:
     void SavesTheChosenType() {
         QFETCH(int, typeIndex);
         QFETCH(QString, type);
-        kivo::test::EditorFixture f;
-        // The real file dialog in place of the scripted one; the rest stays scripted.
-        ScopedServices realDialog(Services{nullptr, &RealPickers()});
-        QTemporaryDir dir;
-        f.Load(kivo::test::TestPhoto(48, 20));
-        f.Form->PushUndo();
-        f.Form->CurrentFilePath = dir.filePath("start.bmp");  // the dialog opens in dir
+        RealDialogEditor f;
 
         const QString name = "x." + type.toLower();
         auto fault = std::make_shared<QString>("no file dialog came");
@@ -131,11 +137,59 @@ private slots:
 
         QVERIFY2(f.Fakes.Messages.Asked.empty(),
                  f.Fakes.Messages.Asked.empty() ? "" : qPrintable(f.Fakes.Messages.Asked[0].Text));
-        QCOMPARE(QDir(dir.path()).entryList({"x*"}, QDir::Files), QStringList{name});
-        QFile file(dir.filePath(name));
+        QCOMPARE(QDir(f.Dir.path()).entryList({"x*"}, QDir::Files), QStringList{name});
+        QFile file(f.Dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray content = file.readAll();
         QVERIFY2(HasSignature(type, content), qPrintable(content.left(16).toHex(' ')));
+        QVERIFY(!f.Form->Modified);
+    }
+
+    // The name typed first, the type chosen after: the name box shows the type's plain
+    // extension (Qt would put the type's pattern there, "[pP][nN][gG]"), and the file written
+    // has that name and that type.
+    void TypeChosenAfterTheNameGetsItsPlainExtension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("typeIndex");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("trip.png, PNG") << "trip.png" << 11 << "trip.png" << "PNG";
+        QTest::newRow("trip.jpg, BMP") << "trip.jpg" << 2 << "trip.bmp" << "BMP";
+        QTest::newRow("trip.v2.jpg, WEBP") << "trip.v2.jpg" << 15 << "trip.v2.webp" << "WEBP";
+        QTest::newRow("no extension, TIF") << "trip" << 4 << "trip" << "TIF";
+    }
+    void TypeChosenAfterTheNameGetsItsPlainExtension() {
+        QFETCH(QString, typed);
+        QFETCH(int, typeIndex);
+        QFETCH(QString, shown);
+        QFETCH(QString, type);
+        RealDialogEditor f;
+
+        QString nameBox;
+        const bool driven = kivo::test::Drive([&] { f.Form->actFileSaveExecute(); }, [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(types && edit && types->isVisible() && edit->isVisible());
+            edit->setFocus();
+            QTest::keyClicks(edit, typed);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int i = 1; i < typeIndex; ++i) QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(types->currentIndex(), typeIndex - 1);
+            nameBox = edit->text();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QVERIFY(driven);
+        QCOMPARE(nameBox, shown);
+        const QString written = shown.endsWith("." + type.toLower()) ? shown
+                                                                     : shown + "." + type.toLower();
+        QCOMPARE(QDir(f.Dir.path()).entryList({"trip*"}, QDir::Files), QStringList{written});
+        QFile file(f.Dir.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(HasSignature(type, file.read(1024)));
         QVERIFY(!f.Form->Modified);
     }
 
