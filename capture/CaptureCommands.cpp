@@ -10,6 +10,7 @@
 void actHightClassCamExecute(TMainForm& form) {
     DialogCommandOptions options;
     options.RequirePicture = false;
+    options.NewPicture = true;  // the still is another photo
     options.CheckOnOk = [](TMainForm&, QDialog& dialog) {
         return static_cast<TPCCamForm&>(dialog).TakeStill;
     };

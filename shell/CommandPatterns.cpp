@@ -1,5 +1,7 @@
 #include "CommandPatterns.h"
 
+#include <optional>
+
 #include "Hourglass.h"
 #include "kivo/platform/Platform.h"
 
@@ -33,6 +35,7 @@ bool RunPictureCommand(TMainForm& form, const std::function<void(BitmapHandle&)>
     try {
         TBusyGuard busy(form);
         if (options.PushUndo) form.PushUndo();
+        TPhotoDataKeeper photoData(form);
         THourglass hourglass;
         try {
             call(form.WorkBitmap);
@@ -62,6 +65,8 @@ bool RunDialogCommand(TMainForm& form, const std::function<std::unique_ptr<QDial
         if (accepted) {
             TBusyGuard busy(form);
             if (options.PushUndoOnOk) form.PushUndo();
+            std::optional<TPhotoDataKeeper> photoData;
+            if (!options.NewPicture && form.WorkBitmap.Allocated()) photoData.emplace(form);
             THourglass hourglass;
             if (apply) apply(form, *dialog);
         }

@@ -11,6 +11,10 @@
 // as owner, centred and shown modally; on OK the undo copy and the apply; then the refreshes and
 // the progress callback resumed, on every path.
 //
+// Both keep the photo's own data: whatever the call or the apply leaves in WorkBitmap (often a
+// result made from a QImage or read back from a file, which carry none) still describes the same
+// photo and gets its EXIF, XMP and ICC back.
+//
 //     RegisterDialogCommand<TColorCForm>(form, "actColorBright",
 //         [](TMainForm& f) { return std::make_unique<TColorCForm>(f, 1); },
 //         [](TMainForm& f, TColorCForm& d) { d.ApplyTo(f.WorkBitmap); });
@@ -63,6 +67,21 @@ private:
     TMainForm& Form;
 };
 
+// While alive: what replaces WorkBitmap inherits the EXIF, XMP and ICC the picture had.
+class TPhotoDataKeeper {
+public:
+    explicit TPhotoDataKeeper(TMainForm& form) : Form(form), Kept(form.WorkBitmap.Metadata) {}
+    ~TPhotoDataKeeper() {
+        if (Form.WorkBitmap.Allocated()) Form.WorkBitmap.Metadata = Kept;
+    }
+    TPhotoDataKeeper(const TPhotoDataKeeper&) = delete;
+    TPhotoDataKeeper& operator=(const TPhotoDataKeeper&) = delete;
+
+private:
+    TMainForm& Form;
+    std::shared_ptr<const BitmapMetadata> Kept;
+};
+
 struct PictureCommandOptions {
     // Shown when there is no picture; empty: return without a word.
     QString EmptyMessage;
@@ -83,6 +102,9 @@ struct DialogCommandOptions {
     // Runs after OK, before the undo copy: false ends the command with nothing changed (a value
     // the dialog could not read, say).
     std::function<bool(TMainForm&, QDialog&)> CheckOnOk;
+    // The result is another picture (a camera's still), not the photo changed: it does not
+    // inherit the photo's EXIF, XMP and ICC.
+    bool NewPicture = false;
 };
 
 // The dialog pattern: make returns the dialog (owner: the main window); apply runs on OK after
