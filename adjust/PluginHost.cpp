@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "CommandPatterns.h"
@@ -29,6 +30,16 @@ void PromoteTo24Bits(BitmapHandle& bitmap) {
         L_ColorResBitmap(&bitmap, &bitmap, 24, CRF_BYTEORDERBGR);
 }
 
+// Same size and the same pixels, row by row (both 24 bits, top-down).
+bool SamePicture(const BitmapHandle& a, const BitmapHandle& b) {
+    if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel)
+        return false;
+    const size_t row = size_t(a.Width) * size_t(a.BitsPerPixel / 8);
+    for (int y = 0; y < a.Height; ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), row) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 int CallFilterPlugin(void* window, const char* previewPath, const char* imagePath, int number) {
@@ -44,8 +55,10 @@ int CallFilterPlugin(void* window, const char* previewPath, const char* imagePat
 // 3. Pictures below 24 bits are promoted in place (not undoable).
 // 4-8. The full picture and the preview (fitted into 250 x 200, never enlarged) are written as
 //    BMP; a failed save skips to the clean-up.
-// 9-11. Undo copy, the plug-in's dialog, and the full picture read back, also after cancel, so a
-//    cancelled filter still leaves a 24-bit picture, Modified set and an undo copy equal to it.
+// 9-11. The plug-in's dialog, then the full picture read back. The plug-in rewrites the file only
+//    on OK: a picture that comes back as it went (cancelled, or a missing plug-in) changes
+//    nothing, not the undo copy nor Modified; a changed one replaces the picture through the
+//    shell's pattern (undo copy, the photo's EXIF, XMP and ICC kept).
 // 12. Clean-up, however the steps before ended: preview freed, both files deleted, zoom 100 %.
 void RunAdvancedFilter(TMainForm& form, int number) {
     BitmapHandle& work = form.WorkBitmap;
@@ -75,14 +88,14 @@ void RunAdvancedFilter(TMainForm& form, int number) {
             L_SizeBitmap(&preview, RectWidth(size), RectHeight(size), SIZE_NORMAL);
             if (L_SaveBitmap(imagePath, &work, FILE_BMP, 0, 2, SAVE_OWNER_ONLY) == SUCCESS &&
                 L_SaveBitmap(previewPath, &preview, FILE_BMP, 0, 2, SAVE_OWNER_ONLY) == SUCCESS) {
-                form.PushUndo();
                 CallFilterPlugin(&form, previewPath.c_str(), imagePath.c_str(), number);
-                // The exchange file is a bare BMP: the photo's EXIF, XMP and ICC stay ours.
-                const auto metadata = work.Metadata;
-                L_LoadBitmap(imagePath, &work, 0, 1);
-                work.Metadata = metadata;
-                PromoteTo24Bits(work);
-                L_ChangeBitmapViewPerspective(&work, &work, 0);
+                BitmapHandle result;
+                if (L_LoadBitmap(imagePath, &result, 0, 1) == SUCCESS) {
+                    PromoteTo24Bits(result);
+                    L_ChangeBitmapViewPerspective(&result, &result, 0);
+                    L_ChangeBitmapViewPerspective(&work, &work, 0);
+                    if (!SamePicture(result, work)) ReplacePicture(form, std::move(result));
+                }
             }
         }
     } catch (...) {

@@ -3,7 +3,7 @@
 // The editor's side of the advanced filters (numbers 111 to 123): the working picture and a
 // preview fitted into 250 x 200 go to two BMP files in SystemFolderPath, the plug-in
 // KivoMoreFilters.so is loaded by name for one call of its export, and the full picture is read
-// back, whatever the plug-in's dialog ended with.
+// back: when the plug-in's dialog changed it (OK), it replaces the working picture.
 
 #include <string>
 

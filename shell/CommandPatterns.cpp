@@ -74,3 +74,10 @@ bool RunDialogCommand(TMainForm& form, const std::function<std::unique_ptr<QDial
     }
     return accepted;
 }
+
+void ReplacePicture(TMainForm& form, BitmapHandle result) {
+    if (!result.Allocated()) return;
+    form.PushUndo();
+    TPhotoDataKeeper photoData(form);
+    form.WorkBitmap = std::move(result);
+}

@@ -9,7 +9,8 @@
 // A dialog command: nothing without a picture (a message), steps the dialog needs first (a 24-bit
 // promotion, not undoable), the progress callback suspended, the dialog made with the main window
 // as owner, centred and shown modally; on OK the undo copy and the apply; then the refreshes and
-// the progress callback resumed, on every path.
+// the progress callback resumed, on every path. A cancelled dialog leaves the picture, its undo
+// copy and Modified as they were.
 //
 // Both keep the photo's own data: whatever the call or the apply leaves in WorkBitmap (often a
 // result made from a QImage or read back from a file, which carry none) still describes the same
@@ -81,6 +82,11 @@ private:
     TMainForm& Form;
     std::shared_ptr<const BitmapMetadata> Kept;
 };
+
+// A result made beside the working picture (by a dialog of another program, say) replaces it:
+// the undo copy of the picture first, then the result, which keeps the photo's EXIF, XMP and
+// ICC. Nothing without a result.
+void ReplacePicture(TMainForm& form, BitmapHandle result);
 
 struct PictureCommandOptions {
     // Shown when there is no picture; empty: return without a word.

@@ -147,10 +147,10 @@ private slots:
         }));
         QCOMPARE(preview.Width, 200);  // never enlarged
         QCOMPARE(preview.Height, 100);
-        QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);
+        QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);  // the promotion stays
         QVERIFY(SamePixels(f.Form->WorkBitmap, promoted));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, promoted));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(!f.Form->UndoBitmap.Allocated());  // cancelled: no undo copy taken
+        QVERIFY(!f.Form->Modified);
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(f.ExchangeFilesGone());
     }
@@ -163,7 +163,8 @@ private slots:
         L_CopyBitmap(&before, &f.Form->WorkBitmap);
         QVERIFY(!f.Run(111, [](QWidget* dialog) { dialog->close(); }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
-        QVERIFY(f.Form->Modified);
+        QVERIFY(!f.Form->Modified);
+        QVERIFY(!f.Form->UndoBitmap.Allocated());
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(f.Fakes.Messages.Asked.empty());
         QVERIFY(f.ExchangeFilesGone());
@@ -183,7 +184,8 @@ private slots:
         const bool ran = f.Run(111, [](QWidget* dialog) { Click(dialog, "btnCANCEL"); });
         QDir::setCurrent(previous);
         QVERIFY(!ran);
-        QVERIFY(f.Form->Modified);  // the rest of the exchange still ran
+        QVERIFY(!f.Form->Modified);  // the picture came back as it went
+        QVERIFY(f.ExchangeFilesGone());  // the rest of the exchange still ran
     }
 
     void FailedSaveSkipsUndoAndPlugin() {
@@ -234,7 +236,26 @@ private slots:
         QVERIFY(!f.Form->Modified);
         QVERIFY(Drive([&] { QVERIFY(f.Form->RunCommand("btnMoreFilters", 113)); }, cancel));
         QVERIFY(Drive([&] { QVERIFY(f.Form->RunCommand("TBXItemMoreFilters", 123)); }, cancel));
+        QVERIFY(!f.Form->Modified);
+    }
+
+    // Sepia, then an advanced filter cancelled, then Undo: the sepia goes, as the cancelled
+    // filter left the undo copy taken by the sepia.
+    void CancelLeavesTheUndoCopyAsItWas() {
+        Fixture f;
+        const BitmapHandle photo = Photo(160, 120);
+        f.Load(photo);
+        f.Click("menu", "세피아 (Sepia)");
+        QVERIFY(SamePixels(f.Form->UndoBitmap, photo));
+        const BitmapHandle sepia = f.Form->WorkBitmap;
+        QVERIFY(!SamePixels(sepia, photo));
+        QVERIFY(Drive([&] { f.Click("menu", "가우시안 블러 (GaussianBlur)"); },
+                      [](QWidget* dialog) { Click(dialog, "btnCANCEL"); }));
+        QVERIFY(SamePixels(f.Form->WorkBitmap, sepia));
+        QVERIFY(SamePixels(f.Form->UndoBitmap, photo));
         QVERIFY(f.Form->Modified);
+        f.Click("menu", "취소");
+        QVERIFY(SamePixels(f.Form->WorkBitmap, photo));
     }
 
     void EveryAdvancedFilterRunsFromItsEntries_data() {
