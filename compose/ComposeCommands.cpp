@@ -1,6 +1,6 @@
 #include "ComposeCommands.h"
 
-#include <QFileInfo>
+#include <stdexcept>
 
 #include "CommandPatterns.h"
 #include "FrameCommands.h"
@@ -32,15 +32,27 @@ void RegisterMixCommand(TMainForm& form) {
         [](TMainForm& f, TMixForm& d) { d.ApplyTo(f.WorkBitmap); }, options);
 }
 
-// Layers: the dialog writes the picture to "LayerTemp.bmp" and, on OK, the flattened result over
-// it; the undo copy is taken only when that file is there, and the file goes with the dialog.
+// Layers: the dialog's flattened result replaces the picture; the undo copy is taken only when
+// OK made one. A dialog that cannot open says why and the command ends there.
 void RegisterLayerCommand(TMainForm& form) {
     DialogCommandOptions options;
     options.EmptyMessage = QStringLiteral("레이어를 삽입 할 이미지가 존재하지 않습니다.");
-    options.CheckOnOk = [](TMainForm&, QDialog&) { return QFileInfo::exists(LayerTempPath()); };
+    options.CheckOnOk = [](TMainForm&, QDialog& d) {
+        return static_cast<TLayerForm&>(d).Result.Allocated();
+    };
     RegisterDialogCommand<TLayerForm>(
         form, "actHightClassLayer",
-        [](TMainForm& f) { return std::make_unique<TLayerForm>(&f, f.WorkBitmap); },
+        [](TMainForm& f) -> std::unique_ptr<TLayerForm> {
+            try {
+                return std::make_unique<TLayerForm>(&f, f.WorkBitmap);
+            } catch (const std::runtime_error& e) {
+                kivo::platform::Current().Messages->Show(&f, QString::fromUtf8(e.what()),
+                                                         MessageCaption,
+                                                         kivo::platform::Icon::Warning,
+                                                         kivo::platform::Buttons::Ok);
+                return nullptr;
+            }
+        },
         [](TMainForm& f, TLayerForm& d) { d.ApplyTo(f.WorkBitmap); },
         options);
 }

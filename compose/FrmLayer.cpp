@@ -267,13 +267,23 @@ TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     // Without the system folder there is nowhere for the picture to go (and a bare file name
     // would land in whatever the current folder is); a picture that does not come back would
     // leave a white base that OK would hand over as the result. Either way the dialog does not
-    // open, and the command ends without a change.
-    if (SystemFolderPath().isEmpty()) throw std::runtime_error("no system folder");
+    // open, and the command ends without a change, saying why.
+    const auto fail = [](const QString& reason) {
+        throw std::runtime_error(
+            (QStringLiteral("레이어 기능을 열 수 없습니다.\r\n\r\n원인 : ") + reason).toStdString());
+    };
+    if (SystemFolderPath().isEmpty())
+        fail(QStringLiteral("임시 파일을 둘 시스템 폴더를 만들 수 없습니다."));
     ExchangeFile.Path = LayerTempPath();
     if (QFile::exists(ExchangeFile.Path)) QFile::remove(ExchangeFile.Path);
-    L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &work, FILE_BMP, work.BitsPerPixel, 2,
-                 SAVE_OWNER_ONLY);
-    if (LoadBasePicture(ExchangeFile.Path) != SUCCESS) throw std::runtime_error("picture not read back");
+    const int written =
+        L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &work, FILE_BMP, work.BitsPerPixel, 2,
+                     SAVE_OWNER_ONLY);
+    if (written != SUCCESS)
+        fail(ExchangeFile.Path + " : " + QString::fromUtf8(StatusTextKo(written)));
+    if (const int read = LoadBasePicture(ExchangeFile.Path); read != SUCCESS)
+        fail(QStringLiteral("이미지를 다시 읽을 수 없습니다. (") + ExchangeFile.Path + " : " +
+             QString::fromUtf8(StatusTextKo(read)) + ")");
     btnSelectFuncClick(1);
 }
 
@@ -573,14 +583,31 @@ void TLayerForm::lblChangePixelClick(int tag) {
 }
 
 void TLayerForm::btnOKClick() {
+    // The result is the flattened picture held here; the exchange file only follows it, so a
+    // write that fails (a full disk) is told but cannot bring back the picture it held before.
+    const auto tell = [this](const QString& text) {
+        Current().Messages->Show(this, text, MessageCaption, Icon::Warning, Buttons::Ok);
+    };
+    int status = ERROR_INTERNAL;
     try {
         SelectLayer(nullptr);
         LayerView->Layers.FlattenIntoBase();
-        BitmapHandle result;
-        if (Bitmap32ToHandle(LayerView->Layers.Base, result) == SUCCESS)
-            L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &result, FILE_BMP, 24, 2,
-                         SAVE_OWNER_ONLY);
+        status = Bitmap32ToHandle(LayerView->Layers.Base, Result);
+    } catch (const std::bad_alloc&) {
+        status = ERROR_NO_MEMORY;
     } catch (...) {
+    }
+    if (status != SUCCESS) {
+        if (Result.Allocated()) L_FreeBitmap(&Result);
+        tell(QStringLiteral("레이어를 합칠 수 없습니다.\r\n\r\n원인 : ") +
+             QString::fromUtf8(StatusTextKo(status)));
+    } else if (const int written =
+                   L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &Result, FILE_BMP, 24, 2,
+                                SAVE_OWNER_ONLY);
+               written != SUCCESS) {
+        tell(QStringLiteral("레이어 결과를 임시 파일에 쓸 수 없습니다. 결과는 그대로 적용합니다."
+                            "\r\n\r\n화일이름 : ") +
+             ExchangeFile.Path + "\r\n원인 : " + QString::fromUtf8(StatusTextKo(written)));
     }
     accept();
 }
@@ -658,14 +685,12 @@ void TLayerForm::btnGradientCANCELClick() {
     GradientTimer->stop();
 }
 
-void TLayerForm::ApplyTo(BitmapHandle& work) const {
+void TLayerForm::ApplyTo(BitmapHandle& work) {
     try {
-        QImage picture(ExchangeFile.Path);
-        if (picture.isNull()) return;
-        L_ConvertFromDDB(nullptr, &work, picture);
-        if (!work.Allocated()) return;
-        if (work.BitsPerPixel < 24) L_ColorResBitmap(&work, &work, 24, CRF_BYTEORDERBGR);
-        L_ChangeBitmapViewPerspective(&work, &work, 0);
+        if (!Result.Allocated()) return;
+        if (Result.BitsPerPixel < 24) L_ColorResBitmap(&Result, &Result, 24, CRF_BYTEORDERBGR);
+        L_ChangeBitmapViewPerspective(&Result, &Result, 0);
+        work = std::move(Result);
     } catch (...) {
     }
 }

@@ -99,13 +99,16 @@ public:
     enum class CombineModes { Opacity, PixelCombine };
 
     // work: the working picture, written to "LayerTemp.bmp" and loaded as the base. Throws when
-    // it cannot make that round trip (no system folder, a picture that does not read back).
+    // it cannot make that round trip (no system folder, a picture that is not written or does
+    // not read back); what() is the Korean message that says why (UTF-8).
     TLayerForm(QWidget* owner, const BitmapHandle& work);
     ~TLayerForm() override;
 
-    // After OK: work becomes the flattened picture (24 bits) read back from "LayerTemp.bmp".
-    // Errors leave work as it is.
-    void ApplyTo(BitmapHandle& work) const;
+    // OK's flattened picture (24 bits); empty when OK could not make it (a message said why).
+    // OK also writes it to "LayerTemp.bmp", telling when that fails.
+    BitmapHandle Result;
+    // After OK: work becomes Result. Without one, work stays as it is.
+    void ApplyTo(BitmapHandle& work);
 
     // Loads the base picture from a file: all layers go, zoom 50 %. A status below 1 when the
     // file cannot be read (the zoom and the opacity gauge are set all the same).

@@ -2,6 +2,10 @@
 // mouse, the gradient background, and the command on the real main window with its exchange
 // file.
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -315,6 +319,80 @@ private slots:
         QVERIFY(SamePixels(editor.Form->WorkBitmap, work));
         QVERIFY(SamePixels(editor.Form->UndoBitmap, undo));
         QVERIFY(!QFile::exists(LayerTempPath()));
+    }
+
+    // OK's result is the flattened picture itself: a full disk when the exchange file is written
+    // (here a file-size limit below the picture's size, so the file still holds the picture of
+    // the open) is told, and the layered result still replaces the picture.
+    void OkUsesTheFlattenedPictureWhenTheExchangeWriteFails() {
+        EditorFixture editor;
+        const BitmapHandle photo = Solid(400, 300, RGBColor(100, 50, 0));
+        editor.Load(photo);
+        const QString file = WritePicture(System.filePath("patch.png"), Solid(40, 20, RGBColor(100, 100, 200)));
+        editor.Fakes.Pickers.OpenAnswers.push_back({true, file, 1});
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto previousHandler = signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+        QVERIFY(Drive([&] { editor.Click("menu", "레이어 삽입"); }, [&](QWidget* d) {
+            auto* form = qobject_cast<TLayerForm*>(d);
+            form->btnAddLayerClick();
+            rlimit full = before;
+            full.rlim_cur = 4096;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+            form->btnOK->click();
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+        }));
+        setrlimit(RLIMIT_FSIZE, &before);
+        signal(SIGXFSZ, previousHandler);
+        const BitmapHandle& work = editor.Form->WorkBitmap;
+        QCOMPARE(L_GetPixelColor(&work, 200, 150), RGBColor(100, 87, 149));  // the layer, blended
+        QCOMPARE(L_GetPixelColor(&work, 5, 5), RGBColor(100, 50, 0));
+        QVERIFY(SamePixels(editor.Form->UndoBitmap, photo));
+        QVERIFY(editor.Form->Modified);
+        QCOMPARE(editor.Fakes.Messages.Asked.size(), size_t(1));
+        const QString told = editor.Fakes.Messages.Asked[0].Text;
+        QVERIFY2(told.startsWith("레이어 결과를 임시 파일에 쓸 수 없습니다.") &&
+                     told.contains(LayerTempPath()) && told.contains("원인 : "),
+                 qPrintable(told));
+    }
+
+    // The dialog cannot open without the system folder, or when the picture cannot make the
+    // round trip through the exchange file: the command says why and changes nothing.
+    void CommandSaysWhyTheDialogCannotOpen_data() {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no system folder") << "folder" << "임시 파일을 둘 시스템 폴더를 만들 수 없습니다.";
+        QTest::newRow("exchange file cannot be written") << "file" << "LayerTemp.bmp : ";
+    }
+    void CommandSaysWhyTheDialogCannotOpen() {
+        QFETCH(QString, blocked);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        if (blocked == "folder") {
+            // A file where the folder would have to be made.
+            QFile plain(root.filePath("plain"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.close();
+            qputenv("KIVO_SYSTEM_DIR", root.filePath("plain/system").toUtf8());
+        } else {
+            // A folder that cannot be replaced where the exchange file goes.
+            QVERIFY(QDir().mkpath(root.filePath("system/LayerTemp.bmp/keep")));
+            qputenv("KIVO_SYSTEM_DIR", root.filePath("system").toUtf8());
+        }
+        EditorFixture editor;
+        editor.Load(TestPhoto(60, 40));
+        const BitmapHandle before = editor.Form->WorkBitmap;
+        const bool opened = Drive([&] { editor.Click("menu", "레이어 삽입"); },
+                                  [](QWidget* d) { d->close(); });
+        QCOMPARE(editor.Fakes.Messages.Asked.size(), size_t(1));
+        QVERIFY(!opened);
+        const QString told = editor.Fakes.Messages.Asked[0].Text;
+        QVERIFY2(told.startsWith("레이어 기능을 열 수 없습니다.\r\n\r\n원인 : ") &&
+                     told.contains(reason),
+                 qPrintable(told));
+        QVERIFY(SamePixels(editor.Form->WorkBitmap, before));
+        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->Modified);
     }
 };
 
