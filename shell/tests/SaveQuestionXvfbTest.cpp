@@ -20,7 +20,11 @@ class SaveQuestionXvfbTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY2(kivo::test::WindowManagerRunning(),
+                 "Alt+F4 needs a window manager: run under scripts/with-window-manager");
+    }
 
     void CancelReturnsToThePicture_data() {
         QTest::addColumn<QString>("key");
@@ -59,7 +63,7 @@ private slots:
         poll.start();
         kivo::test::FocusAtServer(f.Form.get());
         QVERIFY(kivo::test::PressKey("alt+F4"));
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTest::qWait(200);  // a close that went on would hide the window by now
 

@@ -24,10 +24,25 @@ inline QString FocusedWindow() {
     return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
 }
 
+// True once a window manager has taken the screen (it names its check window on the root),
+// waiting up to timeoutMs: keys such as Alt+F4 are the window manager's, and on a loaded machine
+// it may still be starting when the test does.
+inline bool WindowManagerRunning(int timeoutMs = 30000) {
+    return QTest::qWaitFor(
+        [] {
+            QProcess p;
+            p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            p.waitForFinished();
+            return p.readAllStandardOutput().contains("window id");
+        },
+        timeoutMs);
+}
+
 // Puts the pointer on the window and the server's input focus in it, and waits until the server
 // reports the focus there: without a window manager keys may follow the pointer, and Qt may call
 // the window active before the server has moved its focus (the first key is then lost).
 inline void FocusAtServer(QWidget* window) {
+    QVERIFY(QTest::qWaitForWindowExposed(window));  // a window not yet mapped takes no focus
     const QPoint centre = window->mapToGlobal(window->rect().center());
     QProcess::execute("xdotool",
                       {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
