@@ -22,6 +22,7 @@
 
 #include "kivo/imaging/ReplaceFile.h"
 #include "kivo/imaging/Status.h"
+#include "StatusTextKo.h"
 #include "uFunctions.h"
 
 namespace {
@@ -431,7 +432,8 @@ bool SaveUploadSettings(const QString& path, const TUploadSettings& s, QString* 
     if (file.Write(text.constData(), size_t(text.size())) && file.Commit() == SUCCESS)
         return true;
     if (error)
-        *error = QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(strerror(file.Error())));
+        *error = QString("설정 화일을 쓸 수 없습니다 (%1): %2")
+                     .arg(QString::fromUtf8(StatusTextKo(file.Status())), path);
     return false;
 }
 

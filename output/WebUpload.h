@@ -45,7 +45,7 @@ TUploadSettings LoadUploadSettings(const QString& path);
 // inside one more pair of quotes, so it reads back exactly; other values are written bare, as
 // the programs that read the same file expect. The password is kept in plain text for those
 // programs, so the file is made readable by its owner only (0600), also when it was there
-// before. False with the reason in error when it cannot be written.
+// before. False with the reason, in Korean, in error when it cannot be written.
 bool SaveUploadSettings(const QString& path, const TUploadSettings& settings,
                         QString* error = nullptr);
 

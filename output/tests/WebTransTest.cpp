@@ -504,6 +504,35 @@ private slots:
     }
 
     // Every value the boxes can hold reads back exactly, through the file.
+    // Settings that cannot be written: the reason is the system's, in Korean like the rest of
+    // the editor, and reaches the message the dialog shows when it closes.
+    void settingsThatCannotBeWrittenSayWhyInKorean() {
+        QTemporaryDir system;
+        qputenv("KIVO_SYSTEM_DIR", system.path().toUtf8());
+        QString error;
+        const QString missing = system.filePath("missing/KIVOWEBINFO.INI");
+        QVERIFY(!SaveUploadSettings(missing, {}, &error));
+        QCOMPARE(error, "설정 화일을 쓸 수 없습니다 (폴더가 없습니다): " + missing);
+
+        const QString ini = UploadSettingsPath();
+        WriteFile(ini, "[WEBUPINFO]\nFHOST=h.example\n");
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+        kivo::test::EditorFixture editor;
+        auto& messages = editor.Fakes.Messages;
+        LoadGreyPicture(editor);
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TWebTransForm*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->edtHost->setText("other.example");
+            d->btnCANCEL->click();
+        });
+        editor.Click("menu", "웹 올리기");
+        QCOMPARE(messages.Asked.size(), size_t(1));
+        QCOMPARE(messages.Asked[0].Text, "설정 화일을 쓸 수 없습니다 (읽기 전용 파일입니다): " + ini);
+        QCOMPARE(int(messages.Asked[0].IconShown), int(Icon::Error));
+        QCOMPARE(LoadUploadSettings(ini).Host, QString("h.example"));
+    }
+
     void settingsRoundTripExactly_data() {
         QTest::addColumn<QString>("value");
         for (const char* v : {"\"quoted\"", " spaced pw ", "\"", "\"\"", "\" x", "x \"", " ", "\t",
