@@ -433,13 +433,24 @@ void TThumbStrip::FollowFile(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     const QModelIndex index = Folders->index(folder);
     QTreeView* tree = Form.PTShellTree;
-    if (!index.isValid() || tree->currentIndex() == index) {
-        PTShellTreeChange(folder);
-        if (!index.isValid()) return;
+    if (!index.isValid() || tree->currentIndex() == index) PTShellTreeChange(folder);
+    if (index.isValid()) {
+        for (QModelIndex i = index.parent(); i.isValid(); i = i.parent()) tree->expand(i);
+        tree->setCurrentIndex(index);  // fills the strip with the folder when it is another one
+        tree->scrollTo(index);
     }
-    for (QModelIndex i = index.parent(); i.isValid(); i = i.parent()) tree->expand(i);
-    tree->setCurrentIndex(index);
-    tree->scrollTo(index);
+    // The opened picture is the chosen cell, not the folder's first.
+    const std::string bytes = FileSystemPath(path);
+    const std::string name = bytes.substr(bytes.rfind('/') + 1);  // npos + 1: the whole path
+    for (size_t row = 0; row < Model->Files.size(); ++row) {
+        const std::string& file = Model->Files[row];
+        if (file.size() > name.size() && file[file.size() - name.size() - 1] == '/' &&
+            file.compare(file.size() - name.size(), name.size(), name) == 0) {
+            Form.ThumbView->setCurrentIndex(Model->index(int(row)));
+            Form.ThumbView->scrollTo(Model->index(int(row)));
+            break;
+        }
+    }
 }
 
 std::unique_ptr<QMimeData> TThumbStrip::DragData() const {

@@ -62,7 +62,8 @@ public:
     void FillThumbnails(const QStringList& list);
     void OpenSelectedThumbnail();
     void ToggleThumbnailPanel();
-    // The tree moves to the folder of a file opened through the open dialog.
+    // The tree moves to the folder of a file opened through the open dialog, and the file's cell
+    // is chosen and scrolled into view.
     void FollowFile(const QString& path);
 
     // The drag a press on the grid starts: the selected cell's file as a local URL; null when

@@ -1,8 +1,9 @@
 // The folder tree and thumbnail strip on the real main window: which files a folder lists and in
 // what order, the cells and the header caption, thumbnails arriving from the background (names
 // that are not UTF-8 included), the work of a folder left behind dropped, opening by the button
-// and by a drop on the work area, the header toggle, the tree's input rules and the tree
-// following the open dialog. The double-click is in ThumbStripXvfbTest.
+// and by a drop on the work area, the opened picture staying the chosen cell, the header toggle,
+// the tree's input rules and the tree following the open dialog. The double-click's own test,
+// with real events on an X server, is in ThumbStripXvfbTest.
 
 #include <QDropEvent>
 #include <QFileSystemModel>
@@ -210,6 +211,67 @@ private slots:
         // A cell whose file is gone starts no drag.
         QFile::remove(listed[0]);
         QVERIFY(!strip->DragData());
+    }
+
+    // The picture opened from the strip (button, double-click, drop) or by the open dialog
+    // stays the strip's chosen cell, scrolled into view; never the folder's first cell.
+    void theOpenedPictureStaysChosen() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        QListView* view = f.Form->ThumbView;
+        QTest::mouseClick(Label(f, "lblThumbFolder"), Qt::LeftButton);  // the strip opened
+        QTemporaryDir dir;
+        for (int i = 0; i < 40; ++i)
+            SavePicture(dir.path() + QString("/p%1.bmp").arg(i), 8 + i, 8, RGBColor(9, 9, 9),
+                        FILE_BMP);
+        QSignalSpy done(strip, &TThumbStrip::AllThumbnailsShown);
+        f.Form->PTShellTree->setCurrentIndex(strip->FolderModel()->index(dir.path()));
+        QCOMPARE(strip->CellCount(), 40);
+        QVERIFY(done.wait(20000));
+        const QStringList listed = f.Form->FolderFileList;
+        const auto chosenAndShown = [&](int row) {
+            QCOMPARE(f.Form->CurrentFilePath, listed[row]);
+            QCOMPARE(view->currentIndex().row(), row);
+            QVERIFY(view->selectionModel()->isSelected(view->model()->index(row, 0)));
+            QApplication::processEvents();
+            QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+        };
+
+        view->setCurrentIndex(view->model()->index(37, 0));
+        f.Form->findChild<QToolButton*>("ImgUpToScrollPaintBox")->click();
+        chosenAndShown(37);
+        if (QTest::currentTestFailed()) return;
+
+        view->scrollTo(view->model()->index(20, 0));
+        QApplication::processEvents();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(view->model()->index(20, 0)).center());
+        chosenAndShown(20);
+        if (QTest::currentTestFailed()) return;
+
+        view->setCurrentIndex(view->model()->index(30, 0));
+        std::unique_ptr<QMimeData> mime = strip->DragData();
+        QVERIFY(mime);
+        QWidget* target = f.Form->ScrollPaintBox->viewport();
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        chosenAndShown(30);
+        if (QTest::currentTestFailed()) return;
+
+        // The open dialog, on a picture of the folder the strip shows and of another folder.
+        f.Fakes.Pickers.OpenAnswers.push_back({true, listed[33], 1});
+        f.Form->actFileOpenExecute();
+        chosenAndShown(33);
+        if (QTest::currentTestFailed()) return;
+        QTemporaryDir other;
+        for (const char* name : {"/a.bmp", "/b.bmp", "/c.bmp"})
+            SavePicture(other.path() + name, 8, 8, RGBColor(9, 9, 9), FILE_BMP);
+        f.Fakes.Pickers.OpenAnswers.push_back({true, other.path() + "/c.bmp", 1});
+        f.Form->actFileOpenExecute();
+        QCOMPARE(strip->CellCount(), 3);
+        QCOMPARE(view->currentIndex().row(), 2);
     }
 
     // The button's open after Yes to the save question: a cancelled save cancels the open, and
