@@ -381,9 +381,10 @@ TEST(ReplaceFile, KivoImageWithoutUnnamedFiles) {
     WriteFileBytes(dir / "real.png", Text("old"));
     ::chmod((dir / "real.png").c_str(), 0604);
     fs::create_symlink("real.png", dir / "link.png");
-    const kivo::test::CommandResult r =
-        RunCommand(InNamespace("mount -t tmpfs none /proc && exec " + Tool + " convert " + Q(in) +
-                               " " + Q(dir / "link.png")));
+    // The sanitizers' leak checker reads /proc, which is hidden here: off for this one run.
+    const kivo::test::CommandResult r = RunCommand(InNamespace(
+        "mount -t tmpfs none /proc && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+        Tool + " convert " + Q(in) + " " + Q(dir / "link.png")));
     EXPECT_EQ(r.ExitCode, 0) << Output(r);
     EXPECT_TRUE(S_ISLNK(ModeOf(dir / "link.png")));
     EXPECT_EQ(ModeOf(dir / "real.png") & 07777, 0604u);
