@@ -370,26 +370,43 @@ TEST(ReplaceFile, KivoImageHonoursTheTarget) {
 
 // Where the file system has no unnamed files (or /proc is not there to name one), the save
 // goes through a hidden name as before, and still honours the target.
+// Without /proc, or with an empty folder over its descriptors, no unnamed file can be named:
+// the hidden-name fallback writes the file.
 TEST(ReplaceFile, KivoImageWithoutUnnamedFiles) {
     if (!NamespacesAvailable()) {
         EXPECT_NE(::geteuid(), 0u) << "no namespace to hide /proc in";
         GTEST_SKIP() << "no user namespaces";
     }
-    TempDir dir;
-    const fs::path in = dir / "in.ppm";
-    WriteNoisePpm(in, 64, 48);
-    WriteFileBytes(dir / "real.png", Text("old"));
-    ::chmod((dir / "real.png").c_str(), 0604);
-    fs::create_symlink("real.png", dir / "link.png");
-    // The sanitizers' leak checker reads /proc, which is hidden here: off for this one run.
-    const kivo::test::CommandResult r = RunCommand(InNamespace(
-        "mount -t tmpfs none /proc && exec env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-        Tool + " convert " + Q(in) + " " + Q(dir / "link.png")));
-    EXPECT_EQ(r.ExitCode, 0) << Output(r);
-    EXPECT_TRUE(S_ISLNK(ModeOf(dir / "link.png")));
-    EXPECT_EQ(ModeOf(dir / "real.png") & 07777, 0604u);
-    EXPECT_TRUE(IsPicture(dir / "real.png"));
-    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    struct Case {
+        const char* Name;
+        const char* Hide;
+    };
+    const Case cases[] = {
+        {"no /proc", "mount -t tmpfs none /proc"},
+        // The shell's own descriptors: exec keeps its process, and so its /proc entry.
+        {"empty descriptor folder", "mount -t tmpfs none /proc/$$/fd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer runtime reads its options and its leak check's threads from /proc.
+        if (std::string(c.Name) == "no /proc") continue;
+#endif
+        TempDir dir;
+        const fs::path in = dir / "in.ppm";
+        WriteNoisePpm(in, 64, 48);
+        WriteFileBytes(dir / "real.png", Text("old"));
+        ::chmod((dir / "real.png").c_str(), 0604);
+        fs::create_symlink("real.png", dir / "link.png");
+        const kivo::test::CommandResult r =
+            RunCommand(InNamespace(std::string(c.Hide) + " && exec " + Tool + " convert " + Q(in) +
+                                   " " + Q(dir / "link.png")));
+        EXPECT_EQ(r.ExitCode, 0) << Output(r);
+        EXPECT_TRUE(S_ISLNK(ModeOf(dir / "link.png")));
+        EXPECT_EQ(ModeOf(dir / "real.png") & 07777, 0604u);
+        EXPECT_TRUE(IsPicture(dir / "real.png"));
+        EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    }
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {

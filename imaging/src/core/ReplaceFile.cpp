@@ -55,12 +55,20 @@ std::string HiddenName(const std::string& folder) {
     return name;
 }
 
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// An unnamed file is named through its /proc/self/fd link. The folder alone says too little
+// (an empty one may stand over it), so a descriptor of our own must show there.
 bool ProcFdAvailable() {
-    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    static const bool available = [] {
+        const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool shown = ::access(ProcFdPath(fd).c_str(), F_OK) == 0;
+        ::close(fd);
+        return shown;
+    }();
     return available;
 }
-
-std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 int RenameNoReplaceCall(const char* from, const char* to) {
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
