@@ -49,6 +49,15 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The name's extension with its dot, in lower case; empty when the name has none.
+std::string LowerExtension(std::string_view name) {
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return {};
+    std::string ext(name.substr(dot));
+    for (char& c : ext) c = Lower(c);
+    return ext;
+}
+
 }  // namespace
 
 std::vector<std::string> CodecExtensions(std::string_view codecName) {
@@ -73,20 +82,15 @@ const std::vector<std::string>& ReadableExtensions() {
 }
 
 bool IsReadablePictureName(std::string_view name) {
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos)
-        return false;
-    std::string ext(name.substr(dot));
-    for (char& c : ext) c = Lower(c);
+    const std::string ext = LowerExtension(name);
+    if (ext.empty()) return false;
     const auto& list = ReadableExtensions();
     return std::find(list.begin(), list.end(), ext) != list.end();
 }
 
 int WritableFormatForName(std::string_view name) {
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return 0;
-    std::string ext(name.substr(dot));
-    for (char& c : ext) c = Lower(c);
+    const std::string ext = LowerExtension(name);
+    if (ext.empty()) return 0;
     for (const CodecEntry& codec : Codecs()) {
         if (!codec.Write || codec.SaveFormats.empty()) continue;
         const std::vector<std::string> own = CodecExtensions(codec.Name);
