@@ -4,10 +4,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-
-#include "kivo/imaging/Combine.h"
 
 TPoint PresetPosition(int index, int pictureWidth, int pictureHeight, int width, int height) {
     if (index < 0 || index > 8) return {};
@@ -28,31 +24,6 @@ QList<TListedFile> ListAccessoryFiles(QString folder) {
     QList<TListedFile> entries;
     for (const QString& name : dir.entryList()) entries.append({folder + name, name.left(name.size() - 4)});
     return entries;
-}
-
-void BlendAccessory(BitmapHandle& picture, const BitmapHandle& accessory, int left, int top) {
-    if (!picture.Allocated() || !accessory.Allocated()) return;
-    BitmapHandle alpha;
-    if (L_GetBitmapAlpha(&accessory, &alpha) != SUCCESS) return;
-    // The blend is per pixel: the covered part alone, blended and written back, is the same as
-    // the whole picture blended, without a pass over all of it.
-    const int l = std::max(0, left), t = std::max(0, top);
-    const int r = int(std::min<int64_t>(picture.Width, int64_t(left) + accessory.Width));
-    const int b = int(std::min<int64_t>(picture.Height, int64_t(top) + accessory.Height));
-    if (l >= r || t >= b) return;
-    BitmapHandle patch;
-    if (L_CopyBitmapRect(&patch, &picture, l, t, r - l, b - t) != SUCCESS) return;
-    if (L_FeatherAlphaBlendBitmap(&patch, left - l, top - t, accessory.Width, accessory.Height, &accessory, 0, 0,
-                                  &alpha) != SUCCESS)
-        return;
-    PastePatch(picture, patch, l, t);
-}
-
-void PastePatch(BitmapHandle& picture, const BitmapHandle& patch, int left, int top) {
-    const size_t pixel = size_t(picture.BitsPerPixel / 8);
-    const size_t bytes = size_t(patch.Width) * pixel;
-    for (int y = 0; y < patch.Height; ++y)
-        std::memcpy(picture.Row(top + y) + size_t(left) * pixel, patch.Row(y), bytes);
 }
 
 QFont TextFont(const TextStyle& style) {

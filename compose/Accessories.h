@@ -1,8 +1,9 @@
 #pragma once
 
 // What the accessory and text dialog computes without its window: the nine position presets,
-// the accessory files of a folder, the alpha blend of an accessory, and text drawn onto a
-// picture with Qt's text engine (font, size, style, colour, anti-aliasing, drop shadow).
+// the accessory files of a folder, and text drawn onto a picture with Qt's text engine (font,
+// size, style, colour, anti-aliasing, drop shadow). The watermark's size and blend, shared with
+// kivo-image, are in Watermark.h.
 
 #include <QColor>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include "ListedFile.h"
+#include "Watermark.h"
 #include "kivo/imaging/Bitmap.h"
 #include "uFunctions.h"
 
@@ -30,15 +32,6 @@ QString AccessoryFolderPath();
 // One entry per "*.png" file of folder (any case), in name order, labelled with its name without
 // the last four characters.
 QList<TListedFile> ListAccessoryFiles(QString folder);
-
-// Blends accessory over picture with its top-left corner at (left, top), through the
-// accessory's alpha channel (opaque everywhere when it has none); clipped to the picture. Only
-// the part it covers is worked, however large the picture.
-void BlendAccessory(BitmapHandle& picture, const BitmapHandle& accessory, int left, int top);
-
-// Writes patch's rows into picture (the same depth) with its top-left pixel at (left, top); the
-// patch must lie inside the picture.
-void PastePatch(BitmapHandle& picture, const BitmapHandle& patch, int left, int top);
 
 // How a text is written.
 struct TextStyle {

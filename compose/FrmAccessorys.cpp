@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -141,18 +142,32 @@ void TAccessorysForm::BuildControls() {
     Label(QStringLiteral("☞ 선택 "), AcceBPanel, {0, 0, w, 18});
     lsvWaterMark = new QTreeWidget(AcceBPanel);
     lsvWaterMark->setObjectName("lsvWaterMark");
-    lsvWaterMark->setGeometry(0, 20, w, 300);
+    lsvWaterMark->setGeometry(0, 20, w, 250);
     lsvWaterMark->setHeaderLabels({QStringLiteral("화일이름")});
     lsvWaterMark->setRootIsDecorated(false);
     lsvWaterMark->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvWaterMark->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(lsvWaterMark, &QTreeWidget::currentItemChanged, this, [this] { lsvWaterMarkChange(); });
-    Label(QStringLiteral("☞ 위치 선택 "), AcceBPanel, {0, 328, w, 18});
+    Label(QStringLiteral("☞ 위치 선택 "), AcceBPanel, {0, 278, w, 18});
     DestComboBox = new QComboBox(AcceBPanel);
-    DestComboBox->setGeometry(0, 348, w, 24);
+    DestComboBox->setGeometry(0, 298, w, 24);
     DestComboBox->addItems(PositionPresetNames);
     DestComboBox->setCurrentIndex(-1);
     connect(DestComboBox, &QComboBox::activated, this, [this] { DestComboBoxChange(); });
+    Label(tr("☞ 크기 "), AcceBPanel, {0, 330, 90, 18});
+    lblWaterMarkSize = Label(QString(), AcceBPanel, {90, 330, w - 90, 18});
+    lblWaterMarkSize->setObjectName("lblWaterMarkSize");
+    lblWaterMarkSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tbWaterMarkSize = new QSlider(Qt::Horizontal, AcceBPanel);
+    tbWaterMarkSize->setObjectName("tbWaterMarkSize");
+    tbWaterMarkSize->setGeometry(0, 350, w, 24);
+    tbWaterMarkSize->setRange(WatermarkSizeMinimum, WatermarkSizeMaximum);
+    tbWaterMarkSize->setSingleStep(1);
+    tbWaterMarkSize->setPageStep(10);
+    tbWaterMarkSize->setValue(WatermarkSizeDefault);
+    tbWaterMarkSize->setToolTip(tr("사진의 짧은 변에 대한 워터마크의 크기"));
+    lblWaterMarkSize->setText(QStringLiteral("%1 %").arg(WatermarkSizeDefault));
+    connect(tbWaterMarkSize, &QSlider::valueChanged, this, [this] { tbWaterMarkSizeChange(); });
 
     TextBPanel = new QWidget(this);
     TextBPanel->setGeometry(x, 84, w, 400);
@@ -345,9 +360,9 @@ void TAccessorysForm::ShowAccessoryAt(int left, int top) {
     // The picture is the base with the accessory blended once, where it is now: put back the
     // part it covered, blend it at its new place, and bring the view up to date in both.
     RemoveBlendedAccessory();
-    AccessoryRect = {left, top, left + AccessoryBitmap.Width, top + AccessoryBitmap.Height};
-    if (AccessoryBitmap.Allocated()) {
-        BlendAccessory(CurrentImage, AccessoryBitmap, left, top);
+    AccessoryRect = {left, top, left + ShownAccessory.Width, top + ShownAccessory.Height};
+    if (ShownAccessory.Allocated()) {
+        BlendAccessory(CurrentImage, ShownAccessory, left, top);
         BlendedRect = ClipTo(AccessoryRect, CurrentImage.Width, CurrentImage.Height);
         RefreshView(BlendedRect);
     }
@@ -360,8 +375,12 @@ void TAccessorysForm::lsvWaterMarkChange() {
     RemoveBlendedAccessory();
     const QString& path = AccessoryList[row].Path;
     AccessoryBitmap.Release();
-    if (L_LoadBitmap(path.toStdString(), &AccessoryBitmap, 0, 1) != SUCCESS) {
+    ShownAccessory.Release();
+    if (L_LoadBitmap(path.toStdString(), &AccessoryBitmap, 0, 1) != SUCCESS ||
+        ScaleWatermark(AccessoryBitmap, BaseImage.Width, BaseImage.Height, tbWaterMarkSize->value(),
+                       &ShownAccessory) != SUCCESS) {
         AccessoryBitmap.Release();
+        ShownAccessory.Release();
         Repaint();
         return;
     }
@@ -369,10 +388,28 @@ void TAccessorysForm::lsvWaterMarkChange() {
     ShowAccessoryAt(AccessoryRect.Left, AccessoryRect.Top);
 }
 
+void TAccessorysForm::tbWaterMarkSizeChange() {
+    lblWaterMarkSize->setText(QStringLiteral("%1 %").arg(tbWaterMarkSize->value()));
+    if (!AccessoryBitmap.Allocated() || !BaseImage.Allocated()) return;
+    BitmapHandle scaled;
+    if (ScaleWatermark(AccessoryBitmap, BaseImage.Width, BaseImage.Height, tbWaterMarkSize->value(),
+                       &scaled) != SUCCESS)
+        return;
+    ShownAccessory = std::move(scaled);
+    if (PlacedByPreset) {
+        DestComboBoxChange();
+        return;
+    }
+    const int cx = (AccessoryRect.Left + AccessoryRect.Right) / 2;
+    const int cy = (AccessoryRect.Top + AccessoryRect.Bottom) / 2;
+    ShowAccessoryAt(cx - ShownAccessory.Width / 2, cy - ShownAccessory.Height / 2);
+}
+
 void TAccessorysForm::DestComboBoxChange() {
     if (!CurrentImage.Allocated()) return;
     const TPoint p = PresetPosition(DestComboBox->currentIndex(), BaseImage.Width,
-                                    BaseImage.Height, AccessoryBitmap.Width, AccessoryBitmap.Height);
+                                    BaseImage.Height, ShownAccessory.Width, ShownAccessory.Height);
+    PlacedByPreset = DestComboBox->currentIndex() >= 0;
     ShowAccessoryAt(p.X, p.Y);
     ScrollTo(p.X, p.Y);
 }
@@ -438,6 +475,7 @@ void TAccessorysForm::AccessorysPaintBoxMouseMove(const QPoint& at) {
 void TAccessorysForm::AccessorysPaintBoxMouseUp(const QPoint&) {
     if (AccessoryMode && AccessoryDragging) {
         AccessoryDragging = false;
+        PlacedByPreset = false;
         ShowAccessoryAt(AccessoryRect.Left, AccessoryRect.Top);
         return;
     }

@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 class QTimer;
 class QTreeWidget;
 class QWidget;
@@ -51,6 +52,8 @@ public:
     BitmapHandle BaseImage;
     BitmapHandle CurrentImage;
     BitmapHandle AccessoryBitmap;
+    // AccessoryBitmap at the size tbWaterMarkSize gives it on the picture: what is blended.
+    BitmapHandle ShownAccessory;
     TRect AccessoryRect{};
     QList<TListedFile> AccessoryList;
     // CurrentImage as the screen shows it (RGB32), kept in step with it; the preview paints from
@@ -72,6 +75,9 @@ public:
     QWidget* AcceBPanel = nullptr;
     QTreeWidget* lsvWaterMark = nullptr;
     QComboBox* DestComboBox = nullptr;
+    // The watermark's size: per cent of the picture's shorter side its longer side takes.
+    QSlider* tbWaterMarkSize = nullptr;
+    QLabel* lblWaterMarkSize = nullptr;
     QWidget* TextBPanel = nullptr;
     QFontComboBox* cbFont = nullptr;
     QComboBox* cbSize = nullptr;
@@ -105,6 +111,9 @@ public:
     void ListAccessories(const QString& folder);
     void lsvWaterMarkChange();
     void DestComboBoxChange();
+    // The mark drawn again at the slider's size: at its preset when one placed it last, otherwise
+    // around the same centre.
+    void tbWaterMarkSizeChange();
     void DestTextComboBoxChange();
     void AccessorysPaintBoxMouseDown(const QPoint& at);
     void AccessorysPaintBoxMouseMove(const QPoint& at);
@@ -129,6 +138,8 @@ protected:
 private:
     bool AccessoryDragging = false;
     bool TextDragging = false;
+    // The accessory stands where DestComboBox put it (no drag since).
+    bool PlacedByPreset = false;
     QPoint LastPoint;
 
     // Where the accessory is blended into CurrentImage (clipped to the picture; empty for none).

@@ -10,6 +10,7 @@
 
 #include "Paint.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/Parallel.h"
 
 using namespace paint;
 
@@ -19,24 +20,32 @@ constexpr double Pi = 3.14159265358979;
 
 using Painter = std::function<Rgba(double x, double y, double w, double h)>;
 
-int SavePainted(const std::string& path, int w, int h, const Painter& paintAt) {
+// Draws a picture designed at designW × designH at w × h pixels (the same proportions): each
+// pixel is the mean of 2 × 2 samples of the design, colours weighed by their coverage.
+int SavePainted(const std::string& path, int w, int h, double designW, double designH,
+                const Painter& paintAt) {
     BitmapHandle b;
     if (int status = L_CreateBitmap(&b, 1, w, h, 32); status != SUCCESS) return status;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // 2 × 2 samples a pixel; colours weighed by their coverage.
-            Rgb sum;
-            double a = 0;
-            for (int s = 0; s < 4; ++s) {
-                const Rgba p = paintAt(x + 0.25 + 0.5 * (s & 1), y + 0.25 + 0.5 * (s >> 1), w, h);
-                sum = {sum.R + p.C.R * p.A, sum.G + p.C.G * p.A, sum.B + p.C.B * p.A};
-                a += p.A;
+    const double k = designW / w;
+    PixelSize = k;
+    kivo::ParallelRows(h, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < w; ++x) {
+                Rgb sum;
+                double a = 0;
+                for (int s = 0; s < 4; ++s) {
+                    const Rgba p = paintAt((x + 0.25 + 0.5 * (s & 1)) * k,
+                                           (y + 0.25 + 0.5 * (s >> 1)) * k, designW, designH);
+                    sum = {sum.R + p.C.R * p.A, sum.G + p.C.G * p.A, sum.B + p.C.B * p.A};
+                    a += p.A;
+                }
+                uint8_t* px = b.Row(y) + x * 4;
+                const double n = a > 0 ? 1.0 / a : 0;
+                px[0] = Byte(sum.B * n), px[1] = Byte(sum.G * n), px[2] = Byte(sum.R * n);
+                px[3] = Byte(a / 4 * 255);
             }
-            uint8_t* px = b.Row(y) + x * 4;
-            const double k = a > 0 ? 1.0 / a : 0;
-            px[0] = Byte(sum.B * k), px[1] = Byte(sum.G * k), px[2] = Byte(sum.R * k);
-            px[3] = Byte(a / 4 * 255);
-        }
+    });
+    PixelSize = 1.0;
     return L_SaveBitmap(path, &b, FILE_PNG, 32);
 }
 
@@ -271,7 +280,9 @@ Rgba MarkHeart(double x, double y, double w, double h) {
 Rgba MarkStar(double x, double y, double w, double h) {
     const double cx = w / 2, cy = h / 2 + 6, r = w * 0.4;
     const double d = Star(x, y, cx, cy, r);
-    Rgba out{{255, 240, 170}, std::exp(-std::max(d, 0.0) / (r * 0.18)) * 0.55};
+    // The glow fades out before the picture's edge, so no square shows round it.
+    const double fade = Smooth(w * 0.5, w * 0.38, std::hypot(x - cx, y - cy));
+    Rgba out{{255, 240, 170}, std::exp(-std::max(d, 0.0) / (r * 0.18)) * 0.55 * fade};
     Rgb c = Mix(Rgb{220, 150, 20}, Rgb{255, 235, 120}, Smooth(cy + r, cy - r, y));
     // Facets: the half towards the light is brighter.
     if (std::atan2(x - cx, cy - y) > 0) c = Scale(c, 0.86);
@@ -309,37 +320,42 @@ Rgba MarkSnowflake(double x, double y, double w, double h) {
     return Over(out, Rgb{255, 255, 255}, Fill(d));
 }
 
+// A picture of the content: drawn at W × H from a design DesignW × DesignH units large.
 struct Item {
     const char* Path;
     int W, H;
+    double DesignW, DesignH;
     Rgba (*Paint)(double, double, double, double);
 };
 
+// Watermarks are drawn large (1024 × 1024) so they stay sharp at any size the watermark dialog
+// gives them on a photo.
 const Item Borders[] = {
-    {"KIVO Borders/TEXTURE/canvas.png", 640, 480, Canvas},
-    {"KIVO Borders/TEXTURE/burnt.png", 640, 480, Burnt},
-    {"KIVO Borders/TEXTURE/watercolor.png", 640, 480, Watercolour},
-    {"KIVO Borders/FANCY 1/lace.png", 640, 480, Lace},
-    {"KIVO Borders/FANCY 1/gold-lines.png", 640, 480, GoldLines},
-    {"KIVO Borders/FANCY 1/rounded-white.png", 640, 480, RoundedWhite},
-    {"KIVO Borders/FANCY 2/hearts.png", 640, 480, ScatteredHearts},
-    {"KIVO Borders/FANCY 2/bokeh.png", 640, 480, Bokeh},
-    {"KIVO Borders/FANCY 2/oval.png", 640, 480, Oval},
-    {"KIVO Borders/X-MAS/star.png", 640, 480, Stars},
-    {"KIVO Borders/X-MAS/snow.png", 640, 480, Snow},
-    {"KIVO Borders/X-MAS/holly.png", 640, 480, Holly},
-    {"WaterMark Files/heart.png", 200, 200, MarkHeart},
-    {"WaterMark Files/star.png", 200, 200, MarkStar},
-    {"WaterMark Files/flower.png", 200, 200, MarkFlower},
-    {"WaterMark Files/sun.png", 200, 200, MarkSun},
-    {"WaterMark Files/snowflake.png", 200, 200, MarkSnowflake},
+    {"KIVO Borders/TEXTURE/canvas.png", 640, 480, 640, 480, Canvas},
+    {"KIVO Borders/TEXTURE/burnt.png", 640, 480, 640, 480, Burnt},
+    {"KIVO Borders/TEXTURE/watercolor.png", 640, 480, 640, 480, Watercolour},
+    {"KIVO Borders/FANCY 1/lace.png", 640, 480, 640, 480, Lace},
+    {"KIVO Borders/FANCY 1/gold-lines.png", 640, 480, 640, 480, GoldLines},
+    {"KIVO Borders/FANCY 1/rounded-white.png", 640, 480, 640, 480, RoundedWhite},
+    {"KIVO Borders/FANCY 2/hearts.png", 640, 480, 640, 480, ScatteredHearts},
+    {"KIVO Borders/FANCY 2/bokeh.png", 640, 480, 640, 480, Bokeh},
+    {"KIVO Borders/FANCY 2/oval.png", 640, 480, 640, 480, Oval},
+    {"KIVO Borders/X-MAS/star.png", 640, 480, 640, 480, Stars},
+    {"KIVO Borders/X-MAS/snow.png", 640, 480, 640, 480, Snow},
+    {"KIVO Borders/X-MAS/holly.png", 640, 480, 640, 480, Holly},
+    {"WaterMark Files/heart.png", 1024, 1024, 200, 200, MarkHeart},
+    {"WaterMark Files/star.png", 1024, 1024, 200, 200, MarkStar},
+    {"WaterMark Files/flower.png", 1024, 1024, 200, 200, MarkFlower},
+    {"WaterMark Files/sun.png", 1024, 1024, 200, 200, MarkSun},
+    {"WaterMark Files/snowflake.png", 1024, 1024, 200, 200, MarkSnowflake},
 };
 
 }  // namespace
 
 int MakeBordersAndWatermarks(const std::string& contentFolder) {
     for (const Item& item : Borders)
-        if (int status = SavePainted(contentFolder + "/" + item.Path, item.W, item.H, item.Paint);
+        if (int status = SavePainted(contentFolder + "/" + item.Path, item.W, item.H, item.DesignW,
+                                     item.DesignH, item.Paint);
             status != SUCCESS)
             return status;
     return SUCCESS;

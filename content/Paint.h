@@ -74,8 +74,16 @@ inline double Smooth(double e0, double e1, double x) {
     double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3 - 2 * t);
 }
-// Coverage of a shape at signed distance d (negative inside), one pixel of antialiasing.
-inline double Fill(double d, double soft = 1.0) { return std::clamp(0.5 - d / soft, 0.0, 1.0); }
+// The size of one output pixel in the units a picture is drawn in. A picture designed at one
+// size and drawn at a larger one (a border designed at 640 × 480, shipped at 4000 × 3000) keeps
+// its edges one output pixel soft instead of growing blurred. The generator draws one picture at
+// a time and sets it for that picture.
+inline double PixelSize = 1.0;
+
+// Coverage of a shape at signed distance d (negative inside), soft over `soft` units, or over one
+// output pixel.
+inline double Fill(double d, double soft) { return std::clamp(0.5 - d / soft, 0.0, 1.0); }
+inline double Fill(double d) { return Fill(d, PixelSize); }
 
 // Signed distances (negative inside).
 inline double Circle(double x, double y, double cx, double cy, double r) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +20,7 @@
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/qt/Display.h"
 #include "support/EditorFixture.h"
+#include "support/SliderInput.h"
 
 using kivo::test::EditorFixture;
 using kivo::test::SamePixels;
@@ -216,9 +218,10 @@ private slots:
         d.AccessorysPaintBoxMouseUp({55, 65});
         QCOMPARE(d.AccessoryRect, Rect(50, 60, 170, 140));
 
-        // The second accessory appears where the first was left.
+        // The second accessory appears where the first was left, at the same share of the
+        // picture (its 60 × 40 pixels grown to 25 % of the shorter side, like the first's 120).
         d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(1));
-        QCOMPARE(d.AccessoryRect, Rect(50, 60, 110, 100));
+        QCOMPARE(d.AccessoryRect, Rect(50, 60, 170, 140));
         QCOMPARE(L_GetPixelColor(&d.CurrentImage, 55, 65), AccessoryColour);
         QCOMPARE(L_GetPixelColor(&d.CurrentImage, 150, 65), L_GetPixelColor(&base, 150, 65));
 
@@ -393,18 +396,71 @@ private slots:
         d.DestComboBoxChange();
         d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(0));
         const TRect last = d.AccessoryRect;
-        QCOMPARE(last, Rect(580, 0, 700, 80));  // in part outside the picture
+        // b, 60 × 200, is shown 36 × 120 (25 % of the picture's 480): at the right edge from 604.
+        QCOMPARE(last, Rect(604, 0, 724, 80));  // in part outside the picture
 
         BitmapHandle expected = base;
         BitmapHandle mark;
         QCOMPARE(L_LoadBitmap((folder + "a.png").toStdString(), &mark, 0, 1), int(SUCCESS));
-        BlendAccessory(expected, mark, last.Left, last.Top);
+        QCOMPARE(BlendWatermark(&expected, mark, last.Left, last.Top, WatermarkSizeDefault), int(SUCCESS));
         QVERIFY(SamePixels(d.CurrentImage, expected));
         QRect where;
         const QImage shown = Shown(d, &where);
         QCOMPARE(shown, L_ConvertToDDB(nullptr, &expected).convertToFormat(QImage::Format_RGB32).copy(where));
         d.btnOKClick();
         QVERIFY(SameBytes(d.Result, FullSizeDrawing(expected)));
+    }
+
+    // The size slider, moved as a user moves it (keys, the wheel, clicks on its track): after
+    // every step the mark found in the picture's pixels has its longer side at the slider's share
+    // of the picture's shorter side, still at its preset; OK keeps the last size.
+    void SizeSliderScalesTheWatermark() {
+        const QString folder = Folder("sizes");
+        BitmapHandle opaque;
+        L_CreateBitmap(&opaque, 1, 200, 100, 32);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                uint8_t* p = opaque.Row(y) + 4 * x;
+                p[0] = GetBValue(AccessoryColour), p[1] = GetGValue(AccessoryColour);
+                p[2] = GetRValue(AccessoryColour), p[3] = 255;
+            }
+        QVERIFY(L_SaveBitmap((folder + "wide.png").toStdString(), &opaque, FILE_PNG, 32) == SUCCESS);
+        EditorFixture f;
+        f.Load(Photo(640, 480));
+        TAccessorysForm d(*f.Form);
+        d.SetAccessoryMode(folder);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QSlider& slider = *d.tbWaterMarkSize;
+        QCOMPARE(slider.minimum(), 10);
+        QCOMPARE(slider.maximum(), 100);
+        QCOMPARE(slider.value(), 25);
+        d.lsvWaterMark->setCurrentItem(d.lsvWaterMark->topLevelItem(0));
+        d.DestComboBox->setCurrentIndex(4);  // 중앙 중간
+        d.DestComboBoxChange();
+        const QColor markColour(GetRValue(AccessoryColour), GetGValue(AccessoryColour), GetBValue(AccessoryColour));
+        const auto markIn = [&](const BitmapHandle& picture) {
+            return Box(L_ConvertToDDB(nullptr, &picture).convertToFormat(QImage::Format_RGB32),
+                       [&](const QColor& c) { return c == markColour; });
+        };
+        const auto expectedBox = [](int percent) {
+            const int w = int(std::lround(4.8 * percent)), h = int(std::lround(2.4 * percent));
+            return QRect((640 - w) / 2, (480 - h) / 2, w, h);
+        };
+        QCOMPARE(markIn(d.CurrentImage), expectedBox(25));
+        slider.setFocus();
+        for (const kivo::test::SliderStep& step : kivo::test::SliderSteps()) {
+            const int before = slider.value();
+            step.Act(slider);
+            QVERIFY2(slider.value() != before, step.Name);
+            QCOMPARE(d.lblWaterMarkSize->text(), QString("%1 %").arg(slider.value()));
+            QVERIFY2(markIn(d.CurrentImage) == expectedBox(slider.value()), step.Name);
+        }
+        QTest::keyClick(&slider, Qt::Key_PageUp);
+        QTest::keyClick(&slider, Qt::Key_PageUp);
+        QCOMPARE(slider.value(), 30);
+        d.btnOKClick();
+        QCOMPARE(markIn(d.Result), expectedBox(30));
     }
 
     // The default text: the camera summary, or the time for a file without camera data.
