@@ -1,5 +1,7 @@
 #include "FrmApplyFolder.h"
 
+#include "BatchReasonKo.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,21 +40,14 @@ const QString SizeTooSmallMessage =
 const QString NoNameMessage = QStringLiteral("이름을 지정해 주세요.");
 const QString FileCountText = QStringLiteral("적용할 파일의 갯수는 -> ");
 
-struct ResampleChoice {
-    const char* Item;
-    int Flags;
-    const char* Text;
-};
-const ResampleChoice ResampleChoices[] = {
-    {"Normal", 0, "Normal -\r\n\r\n변환 속도는 빠르지만,\r\n품질이 조금 낮다."},
-    {"FAVORBLACK", 1, "FAVORBLACK -\r\n\r\n변환 속도 보통,\r\n품질 보통."},
-    {"RESAMPLE", 2, "RESAMPLE -\r\n\r\n변환 속도는 조금 느리지만,\r\n품질이 높다."},
-    {"BICUBIC", 4, "BICUBIC -\r\n\r\n변환 속도는 느리지만,\r\n품질이 아주 높다."},
+// What each resampling choice (BatchRun.h: names and flags) is told as.
+const char* const ResampleTexts[ResampleChoiceCount] = {
+    "Normal -\r\n\r\n변환 속도는 빠르지만,\r\n품질이 조금 낮다.",
+    "FAVORBLACK -\r\n\r\n변환 속도 보통,\r\n품질 보통.",
+    "RESAMPLE -\r\n\r\n변환 속도는 조금 느리지만,\r\n품질이 높다.",
+    "BICUBIC -\r\n\r\n변환 속도는 느리지만,\r\n품질이 아주 높다.",
 };
 const char* const CreationWHInfo = "BICUBIC - \r\n\r\n변환 속도는 느리지만지,\r\n품질이 아주 높다.";
-const char* const PercentItems[PercentChoiceCount] = {"150 %", "140 %", "130 %", "120 %", "110 %",
-                                                      "90 %",  "80 %",  "70 %",  "60 %",  "50 %",
-                                                      "40 %",  "30 %",  "20 %"};
 
 // "\r\n" is the line break of the dialog's texts.
 QString Lines(const char* text) { return QString::fromUtf8(text).replace("\r\n", "\n"); }
@@ -203,7 +198,8 @@ QWidget* TApplyFolderForm::BuildSizePage() {
     ratio->setContentsMargins(0, 0, 0, 0);
     ratio->addWidget(new QLabel("비율 : ", SizeRatioBPanel));
     comRatioValue = new QComboBox(SizeRatioBPanel);
-    for (const char* item : PercentItems) comRatioValue->addItem(item);
+    for (int i = 0; i < PercentChoiceCount; ++i)
+        comRatioValue->addItem(QString("%1 %").arg(PercentOfChoice(i)));
     comRatioValue->setCurrentIndex(5);
     ratio->addWidget(comRatioValue, 1);
     layout->addWidget(SizeRatioBPanel);
@@ -230,8 +226,8 @@ QWidget* TApplyFolderForm::BuildSizePage() {
     auto* filter = new QHBoxLayout;
     filter->addWidget(new QLabel("리샘플링 필터 :  ", page));
     cbxReSampleFilter = new QComboBox(page);
-    for (const ResampleChoice& c : ResampleChoices) cbxReSampleFilter->addItem(c.Item);
-    cbxReSampleFilter->setCurrentIndex(3);
+    for (int i = 0; i < ResampleChoiceCount; ++i) cbxReSampleFilter->addItem(ResampleChoiceName(i));
+    cbxReSampleFilter->setCurrentIndex(DefaultResampleChoice);
     filter->addWidget(cbxReSampleFilter, 1);
     layout->addLayout(filter);
     lblWHInfo = new QLabel(Lines(CreationWHInfo), page);
@@ -258,17 +254,17 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel("압축률 : ", CompressBPanel), 0, 0);
     CompressGauge = new QSlider(Qt::Horizontal, CompressBPanel);
-    CompressGauge->setRange(2, 255);
-    CompressGauge->setValue(2);
+    CompressGauge->setRange(MinimumQuality, MaximumQuality);
+    CompressGauge->setValue(MinimumQuality);
     layout->addWidget(CompressGauge, 0, 1);
     edtCompress = new QLineEdit("2", CompressBPanel);
     edtCompress->setReadOnly(true);
     edtCompress->setFixedWidth(40);
     layout->addWidget(edtCompress, 0, 2);
     UpDownCompress = new TUpDown(CompressBPanel);
-    UpDownCompress->Min = 2;
-    UpDownCompress->Max = 255;
-    UpDownCompress->SetPosition(2);
+    UpDownCompress->Min = MinimumQuality;
+    UpDownCompress->Max = MaximumQuality;
+    UpDownCompress->SetPosition(MinimumQuality);
     layout->addWidget(UpDownCompress, 0, 3);
 
     layout->addWidget(new QLabel("변환후 파일형식 : ", CompressBPanel), 1, 0);
@@ -361,8 +357,7 @@ void TApplyFolderForm::chkInsertORRatioClick() {
 
 void TApplyFolderForm::cbxReSampleFilterChange() {
     const int index = cbxReSampleFilter->currentIndex();
-    if (index >= 0 && index < int(std::size(ResampleChoices)))
-        lblWHInfo->setText(Lines(ResampleChoices[index].Text));
+    if (index >= 0 && index < ResampleChoiceCount) lblWHInfo->setText(Lines(ResampleTexts[index]));
 }
 
 void TApplyFolderForm::CompressGaugeChange() {
@@ -446,7 +441,8 @@ void TApplyFolderForm::RunOperation(const BatchSettings& settings, const QString
 
 void TApplyFolderForm::ShowFailures() {
     if (CloseAfterRun) return;
-    if (!LastResult.Refused.empty()) return Message(this, Std(LastResult.Refused), Icon::Warning);
+    if (LastResult.Refused)
+        return Message(this, Std(BatchReasonKo(LastResult.Refused)), Icon::Warning);
     if (LastResult.Failures.empty()) return;
     constexpr int Shown = 25;
     QString text =
@@ -457,7 +453,7 @@ void TApplyFolderForm::ShowFailures() {
             text += QString("… 외 %1개\n").arg(LastResult.Failures.size() - Shown);
             break;
         }
-        text += Std(f.Path) + "\n    " + Std(f.Reason) + "\n";
+        text += Std(f.Path) + "\n    " + Std(BatchReasonKo(f.Reason)) + "\n";
     }
     Message(this, text, Icon::Warning);
 }
@@ -472,7 +468,7 @@ void TApplyFolderForm::btnApplyWHSizeClick() {
     s.OutputFolder = output;
     s.PercentMode = chkInsertORRatio->isChecked();
     s.PercentIndex = comRatioValue->currentIndex();
-    s.ResampleFlags = ResampleChoices[std::clamp(cbxReSampleFilter->currentIndex(), 0, 3)].Flags;
+    s.ResampleFlags = ResampleChoiceFlags(cbxReSampleFilter->currentIndex());
     if (!s.PercentMode) {
         bool okW = false, okH = false;
         s.Width = edtSizeWidth->text().toInt(&okW);
@@ -482,7 +478,7 @@ void TApplyFolderForm::btnApplyWHSizeClick() {
             return Message(this, QString("'%1' is not a valid integer value").arg(bad),
                            Icon::Error);
         }
-        if (s.Width < 10 || s.Height < 10) return Message(this, SizeTooSmallMessage);
+        if (EntrySizeTooSmall(s.Width, s.Height)) return Message(this, SizeTooSmallMessage);
     }
     edtResultFolder->setText(Shown(output));
     RunOperation(s, "적용 완료", [](const BatchItem& item) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 
+#include "BatchReasonKo.h"
 #include "BatchRun.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
@@ -565,8 +566,8 @@ private slots:
         QCOMPARE(r.Failures[0].Path, root + "/cut.jpg");
         QCOMPARE(r.Failures[1].Path, root + "/empty.JPG");
         QCOMPARE(r.Failures[2].Path, root + "/gone.jpg");
-        QCOMPARE(r.Failures[2].Reason, std::string("파일이 없습니다"));
-        for (const auto& f : r.Failures) QVERIFY(!f.Reason.empty());
+        QCOMPARE(BatchReasonKo(r.Failures[2].Reason), std::string("파일이 없습니다"));
+        for (const auto& f : r.Failures) QVERIFY(bool(f.Reason));
         std::set<std::string> written;
         for (const auto& e : fs::directory_iterator(out)) written.insert(e.path().filename());
         QCOMPARE(written, (std::set<std::string>{"good1.jpg", "good2.jpg"}));
@@ -597,13 +598,13 @@ private slots:
         ::chmod(out.c_str(), 0755);
         QCOMPARE(r.Written, 0);
         if (geteuid() == 0) {
-            QCOMPARE(r.Refused, "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다: " + root +
+            QCOMPARE(BatchReasonKo(r.Refused), "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다: " + root +
                                     "/" + CompressFolderName);
             QCOMPARE(r.Handled, 0);
         } else {
             QCOMPARE(int(r.Failures.size()), 2);
             for (const auto& f : r.Failures)
-                QCOMPARE(f.Reason, std::string("파일을 쓸 수 없습니다 (권한이 없습니다)"));
+                QCOMPARE(BatchReasonKo(f.Reason), std::string("파일을 쓸 수 없습니다 (권한이 없습니다)"));
         }
         QCOMPARE(Snapshot(root), before);
     }
@@ -669,8 +670,8 @@ private slots:
         s.OutputFolder = out;
         s.PercentIndex = 12;
         const BatchResult r = Run(CollectFolderFiles(root, false), s);
-        QVERIFY2(r.Refused.find("원본 사진이 있는 폴더와 같은 곳") != std::string::npos,
-                 r.Refused.c_str());
+        QVERIFY2(BatchReasonKo(r.Refused).find("원본 사진이 있는 폴더와 같은 곳") != std::string::npos,
+                 BatchReasonKo(r.Refused).c_str());
         QCOMPARE(r.Handled, 0);
         QCOMPARE(r.Written, 0);
         QCOMPARE(Snapshot(root), before);
@@ -694,7 +695,7 @@ private slots:
         QCOMPARE(r.Written, 1);
         QCOMPARE(int(r.Failures.size()), 1);
         QCOMPARE(r.Failures[0].Path, root + "/b.bmp");
-        QCOMPARE(r.Failures[0].Reason, std::string("원본 사진을 덮어쓰게 되어 건너뜁니다"));
+        QCOMPARE(BatchReasonKo(r.Failures[0].Reason), std::string("원본 사진을 덮어쓰게 되어 건너뜁니다"));
         QCOMPARE(Hash(root + "/a.JPG"), original);
         QCOMPARE(Hash(out + "b.JPG"), original);
     }
@@ -723,7 +724,7 @@ private slots:
         QCOMPARE(r.Written, 2);
         QCOMPARE(int(r.Failures.size()), 1);
         QCOMPARE(r.Failures[0].Path, root + "/a.bmp");
-        QCOMPARE(r.Failures[0].Reason, std::string("파일을 쓸 수 없습니다 (읽기 전용 파일입니다)"));
+        QCOMPARE(BatchReasonKo(r.Failures[0].Reason), std::string("파일을 쓸 수 없습니다 (읽기 전용 파일입니다)"));
         QCOMPARE(Hash(out + "a.JPG"), readOnly);
         QCOMPARE(int(fs::status(out + "a.JPG").permissions()), 0444);
         QVERIFY(fs::is_symlink(out + "b.JPG"));
@@ -784,7 +785,7 @@ private slots:
             const BatchResult renamed = Run(top, s);
             QCOMPARE(renamed.Written, 2);
             QCOMPARE(int(renamed.Failures.size()), 1);
-            QCOMPARE(renamed.Failures[0].Reason, std::string("같은 이름의 파일이 이미 있습니다"));
+            QCOMPARE(BatchReasonKo(renamed.Failures[0].Reason), std::string("같은 이름의 파일이 이미 있습니다"));
             QVERIFY(fs::exists(root + "/K_0000000.jpg"));
             QVERIFY(fs::exists(root + "/b.png"));
             QCOMPARE(Hash(root + "/K_0000001.png"), taken);
@@ -891,13 +892,13 @@ private slots:
         s.Operation = BatchOperation::Rename;
         s.BaseName = base.toStdString();
         const BatchResult r = Run(CollectFolderFiles(root, false), s);
-        QCOMPARE(RenameBaseNameProblem(s.BaseName).empty(), !refused);
+        QCOMPARE(!RenameBaseNameProblem(s.BaseName), !refused);
         if (refused) {
-            QCOMPARE(r.Refused, RenameBaseNameProblem(s.BaseName));
+            QVERIFY(r.Refused == RenameBaseNameProblem(s.BaseName));
             QCOMPARE(r.Handled, 0);
             QCOMPARE(Snapshot(dir.path().toStdString()), before);
         } else {
-            QVERIFY(r.Refused.empty());
+            QVERIFY(!r.Refused);
             QCOMPARE(r.Written, 2);
             QVERIFY(fs::exists(root + "/" + s.BaseName + "_0000001.jpg"));
         }
@@ -932,7 +933,7 @@ private slots:
         s.OutputFolder = out;
         const BatchResult r = Run(CollectFolderFiles(root, false), s);
         ::chmod(root.c_str(), 0755);
-        QCOMPARE(QString::fromStdString(r.Refused),
+        QCOMPARE(QString::fromStdString(BatchReasonKo(r.Refused)),
                  reason + QString::fromStdString(out.substr(0, out.size() - 1)));
         QCOMPARE(r.Handled, 0);
         QVERIFY(r.Failures.empty());
@@ -956,7 +957,7 @@ private slots:
         });
         QCOMPARE(r.Written, 1);
         QCOMPARE(int(r.Failures.size()), 2);
-        for (const auto& f : r.Failures) QCOMPARE(f.Reason, std::string("결과 폴더가 없습니다"));
+        for (const auto& f : r.Failures) QCOMPARE(BatchReasonKo(f.Reason), std::string("결과 폴더가 없습니다"));
     }
 
     // Pictures of every format the editor opens, in any case: resize keeps each one's format,

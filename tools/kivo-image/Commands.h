@@ -19,6 +19,7 @@ int RunExif(const Args& args);
 int RunOwn(const Args& args);
 int RunGradient(const Args& args);
 int RunLayers(const Args& args);
+int RunBatchCommand(const Args& args);
 
 // Prints "kivo-image: <subject>: <reason>" and returns 1.
 int Fail(const std::string& subject, const std::string& reason);

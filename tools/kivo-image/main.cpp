@@ -28,6 +28,7 @@ const Command CommandTable[] = {
     {"exif", RunExif, "exif FILE"},
     {"gradient", RunGradient, "gradient STYLE|all W H OUT [--begin RRGGBB] [--end RRGGBB] [--rotation R]"},
     {"layers", RunLayers, "layers BASE OUT FILE@X,Y[:ALPHA][:FUNCTION] ...  (add subtract multiply min max pattern none)"},
+    {"batch", RunBatchCommand, "batch resize|convert|rename FOLDER [options]  (kivo-image batch --help)"},
 };
 
 int Usage(FILE* out) {

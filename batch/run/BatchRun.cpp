@@ -18,7 +18,6 @@
 #include <set>
 #include <thread>
 
-#include "StatusTextKo.h"
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/FileNames.h"
 #include "kivo/imaging/Geometry.h"
@@ -98,55 +97,11 @@ int WriteThrough(const std::string& path, const std::vector<uint8_t>& bytes, uns
     return file.Error();
 }
 
-// The system's reason for an errno, in the words the user sees.
-std::string SystemReason(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return "권한이 없습니다";
-        case ENOSPC:
-        case EDQUOT:
-            return "저장 공간이 부족합니다";
-        case EROFS:
-            return "읽기 전용 파일 시스템입니다";
-        case ENOENT:
-            return "폴더가 없습니다";
-        case ENOTDIR:
-            return "폴더가 아닌 파일이 경로에 있습니다";
-        case EEXIST:
-            return "같은 이름의 파일이 이미 있습니다";
-        case ENAMETOOLONG:
-            return "이름이 너무 깁니다";
-        case EIO:
-            return "입출력 오류가 났습니다";
-        default:
-            return std::strerror(error);
-    }
-}
-
-std::string ReadReason(int status) {
-    return std::string("사진을 읽을 수 없습니다 (") + StatusTextKo(status) + ")";
-}
-
-std::string WriteReason(int error, int status = SUCCESS) {
-    if (status == ERROR_FILE_READONLY)
-        return std::string("파일을 쓸 수 없습니다 (") + StatusTextKo(status) + ")";
-    if (error == EEXIST) return "같은 이름의 파일이 이미 있습니다";
-    if (error == ENOENT) return "결과 폴더가 없습니다";
-    return "파일을 쓸 수 없습니다 (" + SystemReason(error) + ")";
-}
-
-const char* MissingReason = "파일이 없습니다";
-const char* OverwriteReason = "원본 사진을 덮어쓰게 되어 건너뜁니다";
-
-// An output is numbered at most this far before the picture is listed as failed.
-constexpr int MaxNumbered = 9999;
-
 // What a worker hands to the committing thread.
 struct Prepared {
     bool Failed = false;
     bool Skip = false;  // resize: the output exists already
-    std::string Reason;
+    BatchReason Reason;
     std::string Output;
     std::vector<uint8_t> Bytes;
     int Width = 0, Height = 0;
@@ -177,18 +132,20 @@ void MakePreview(const BitmapHandle& picture, const BatchSettings& s, BitmapHand
 }
 
 // What the run knows before it starts: the identities of its pictures (and of the links among
-// them), and for resize which output names were taken before the run.
+// them), each picture's output name, and for resize which of those were taken before the run.
 struct RunFacts {
     std::set<FileId> Inputs;
+    std::vector<std::string> Outputs;
     std::vector<char> OutputExisted;
 };
 
-Prepared PrepareResize(const std::string& path, const BatchSettings& s, bool outputExisted) {
+Prepared PrepareResize(const std::string& path, const BatchSettings& s, const std::string& output,
+                       bool outputExisted) {
     Prepared p;
-    p.Output = s.OutputFolder + ResizeOutputName(path);
+    p.Output = output;
     if (!Exists(path)) {
         p.Failed = true;
-        p.Reason = MissingReason;
+        p.Reason = ReasonOf(BatchReasonKind::Missing);
         return p;
     }
     if (outputExisted) {
@@ -214,7 +171,7 @@ Prepared PrepareResize(const std::string& path, const BatchSettings& s, bool out
         0, &info);
     if (status != SUCCESS) {
         p.Failed = true;
-        p.Reason = ReadReason(status);
+        p.Reason = ReasonOf(BatchReasonKind::Read, status);
         return p;
     }
     MakePreview(picture, s, p.Preview);
@@ -229,32 +186,33 @@ Prepared PrepareResize(const std::string& path, const BatchSettings& s, bool out
                                     SaveDepth(ResizeFormatFor(path), picture.BitsPerPixel), 2);
     if (status != SUCCESS) {
         p.Failed = true;
-        p.Reason = std::string("사진을 바꿀 수 없습니다 (") + StatusTextKo(status) + ")";
+        p.Reason = ReasonOf(BatchReasonKind::Convert, status);
     }
     return p;
 }
 
-Prepared PrepareConvert(const std::string& path, const BatchSettings& s, const RunFacts& facts) {
+Prepared PrepareConvert(const std::string& path, const BatchSettings& s, const std::string& output,
+                        const RunFacts& facts) {
     Prepared p;
-    p.Output = ConvertOutputPath(s.OutputFolder, path, s.Target);
+    p.Output = output;
     if (!Exists(path)) {
         p.Failed = true;
-        p.Reason = MissingReason;
+        p.Reason = ReasonOf(BatchReasonKind::Missing);
         return p;
     }
     // A picture of an earlier run's output folder, listed again, would be written over a
     // picture of this run (itself, or another one) before that one was read.
-    const std::optional<FileId> output = IdentityOf(p.Output);
-    if (output && facts.Inputs.count(*output)) {
+    const std::optional<FileId> existing = IdentityOf(p.Output);
+    if (existing && facts.Inputs.count(*existing)) {
         p.Failed = true;
-        p.Reason = "원본 사진을 덮어쓰게 되어 건너뜁니다";
+        p.Reason = ReasonOf(BatchReasonKind::OverwritesOriginal);
         return p;
     }
     BitmapHandle picture;
     int status = L_LoadBitmap(path, &picture);
     if (status != SUCCESS) {
         p.Failed = true;
-        p.Reason = ReadReason(status);
+        p.Reason = ReasonOf(BatchReasonKind::Read, status);
         return p;
     }
     p.Width = picture.Width;
@@ -264,10 +222,18 @@ Prepared PrepareConvert(const std::string& path, const BatchSettings& s, const R
                                 ConvertDepth(s.Target, picture.BitsPerPixel), s.Quality);
     if (status != SUCCESS) {
         p.Failed = true;
-        p.Reason = std::string("사진을 바꿀 수 없습니다 (") + StatusTextKo(status) + ")";
+        p.Reason = ReasonOf(BatchReasonKind::Convert, status);
     }
     MakePreview(picture, s, p.Preview);
     return p;
+}
+
+// The pictures a run handles, by their place in the list.
+std::vector<size_t> SelectedIndices(size_t count, const BatchSettings& s) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < count; ++i)
+        if (s.Selected.empty() || (i < s.Selected.size() && s.Selected[i])) out.push_back(i);
+    return out;
 }
 
 BatchResult RunRename(const std::vector<std::string>& files, const BatchSettings& s,
@@ -275,8 +241,8 @@ BatchResult RunRename(const std::vector<std::string>& files, const BatchSettings
     BatchResult result;
     // A base name with a "/" would move the pictures to another folder: nothing moves.
     result.Refused = RenameBaseNameProblem(s.BaseName);
-    if (!result.Refused.empty()) return result;
-    for (size_t i = 0; i < files.size(); ++i) {
+    if (result.Refused) return result;
+    for (const size_t i : SelectedIndices(files.size(), s)) {
         if (hooks.Cancel && hooks.Cancel->load()) {
             result.Cancelled = true;
             break;
@@ -285,17 +251,17 @@ BatchResult RunRename(const std::vector<std::string>& files, const BatchSettings
         BatchItem item;
         item.Index = int(i);
         item.Path = files[i];
-        const std::string target = RenameTarget(files[i], s.BaseName, s.Separator, int64_t(i));
+        const std::string target = RenameTarget(files[i], s.BaseName, s.Separator,
+                                                s.FirstNumber + int64_t(i));
         const int error = Exists(files[i]) ? MoveNoReplace(files[i], target) : ENOENT;
         if (error == 0) {
             item.Output = target;
             ++result.Written;
         } else {
             item.Failed = true;
-            item.Reason = !Exists(files[i]) ? std::string(MissingReason)
-                          : error == EEXIST
-                              ? "같은 이름의 파일이 이미 있습니다"
-                              : "이름을 바꿀 수 없습니다 (" + SystemReason(error) + ")";
+            item.Reason = !Exists(files[i]) ? ReasonOf(BatchReasonKind::Missing)
+                          : error == EEXIST ? ReasonOf(BatchReasonKind::NameTaken)
+                                            : ReasonOf(BatchReasonKind::Rename, 0, error);
             result.Failures.push_back({files[i], item.Reason});
         }
         ++result.Handled;
@@ -305,20 +271,19 @@ BatchResult RunRename(const std::vector<std::string>& files, const BatchSettings
 }
 
 // Makes the output folder when it is missing and checks it is not the folder of a picture of the
-// list: the reason the run cannot start, or empty.
-std::string PrepareOutputFolder(const std::string& folder, const std::vector<std::string>& files) {
+// list: the reason the run cannot start, or none.
+BatchReason PrepareOutputFolder(const std::string& folder, const std::vector<std::string>& files) {
     std::string plain = folder;
     while (plain.size() > 1 && plain.back() == '/') plain.pop_back();
-    if (plain.empty()) return "결과 폴더가 정해지지 않았습니다";
+    if (plain.empty()) return ReasonOf(BatchReasonKind::NoOutputFolder);
     struct stat st {};
     if (::stat(plain.c_str(), &st) != 0) {
         if (::mkdir(plain.c_str(), 0777) != 0 && errno != EEXIST)
-            return "결과 폴더를 만들 수 없습니다 (" + SystemReason(errno) + "): " + plain;
+            return ReasonOf(BatchReasonKind::OutputFolderCannotBeMade, 0, errno, plain);
         if (::stat(plain.c_str(), &st) != 0)
-            return "결과 폴더를 만들 수 없습니다 (" + SystemReason(errno) + "): " + plain;
+            return ReasonOf(BatchReasonKind::OutputFolderCannotBeMade, 0, errno, plain);
     }
-    if (!S_ISDIR(st.st_mode))
-        return "같은 이름의 파일이 있어 결과 폴더를 만들 수 없습니다: " + plain;
+    if (!S_ISDIR(st.st_mode)) return ReasonOf(BatchReasonKind::OutputFolderIsAFile, 0, 0, plain);
     const FileId output{st.st_dev, st.st_ino};
     std::set<std::string> seen;
     for (const std::string& file : files) {
@@ -327,61 +292,88 @@ std::string PrepareOutputFolder(const std::string& folder, const std::vector<std
         // the per-picture rules; the same folder under another name is refused.
         if (parent == WithSlash(folder) || !seen.insert(parent).second) continue;
         if (IdentityOf(parent) == output)
-            return "결과 폴더가 원본 사진이 있는 폴더와 같은 곳이어서 (링크 등) 원본을 지키려고 "
-                   "아무것도 바꾸지 않았습니다: " +
-                   plain;
+            return ReasonOf(BatchReasonKind::OutputFolderIsSource, 0, 0, plain);
     }
     return {};
 }
 
-RunFacts FactsOf(const std::vector<std::string>& files, const BatchSettings& s, bool resize) {
+RunFacts FactsOf(const std::vector<std::string>& files, const std::vector<size_t>& selected,
+                 const BatchSettings& s, bool resize) {
     RunFacts facts;
+    facts.Outputs = PlanOutputNames(files, s.Operation, s.Target, s.OutputFolder);
     for (const std::string& file : files) {
         // The file a link names, and the link itself: neither may be written over.
         for (bool follow : {true, false})
             if (const auto id = IdentityOf(file, follow)) facts.Inputs.insert(*id);
-        if (resize) facts.OutputExisted.push_back(Exists(s.OutputFolder + ResizeOutputName(file)));
+    }
+    if (resize) {
+        facts.OutputExisted.resize(files.size());
+        for (const size_t i : selected) facts.OutputExisted[i] = Exists(facts.Outputs[i]);
     }
     return facts;
 }
 
-// Commits one prepared output on the calling thread: the name actually written in `written`,
-// or the reason it was not.
+// Commits one prepared output on the calling thread under its planned name: 0, or the error with
+// the reason it was not written.
 int CommitOutput(const Prepared& p, bool resize, const RunFacts& facts,
-                 std::set<FileId>& writtenThisRun, std::string& written, std::string& reason) {
-    for (int n = 1; n <= MaxNumbered; ++n) {
-        const std::string candidate = n == 1 ? p.Output : NumberedName(p.Output, n);
-        int error = 0, status = SUCCESS;
-        if (resize) {
-            // Never over an existing file: a taken name means an output of this run (the names
-            // taken before the run were skipped), so the next number is tried.
-            error = WriteNewFile(candidate, p.Bytes);
-            if (error == EEXIST) continue;
-        } else {
-            if (const auto id = IdentityOf(candidate)) {
-                if (facts.Inputs.count(*id)) {
-                    reason = OverwriteReason;
-                    return EEXIST;
-                }
-                if (writtenThisRun.count(*id)) continue;
+                 std::set<FileId>& writtenThisRun, BatchReason& reason) {
+    int error = 0, status = SUCCESS;
+    if (resize) {
+        // Never over an existing file: the name was free before the run (or the picture was
+        // skipped), so something else took it meanwhile.
+        error = WriteNewFile(p.Output, p.Bytes);
+    } else {
+        if (const auto id = IdentityOf(p.Output)) {
+            if (facts.Inputs.count(*id)) {
+                reason = ReasonOf(BatchReasonKind::OverwritesOriginal);
+                return EEXIST;
             }
-            // An earlier run's output is replaced as the user left it: through a link, with its
-            // permission bits, and not at all when it is read-only.
-            error = WriteThrough(candidate, p.Bytes, 0, status);
+            // Two names of one file (a file system that ignores letter case, a link).
+            if (writtenThisRun.count(*id)) error = EEXIST;
         }
-        if (error) {
-            reason = WriteReason(error, status);
-            return error;
-        }
-        if (const auto id = IdentityOf(candidate)) writtenThisRun.insert(*id);
-        written = candidate;
-        return 0;
+        // An earlier run's output is replaced as the user left it: through a link, with its
+        // permission bits, and not at all when it is read-only.
+        if (!error) error = WriteThrough(p.Output, p.Bytes, 0, status);
     }
-    reason = "같은 이름의 결과 파일이 너무 많습니다";
-    return EEXIST;
+    if (error) {
+        reason = error == EEXIST ? ReasonOf(BatchReasonKind::NameTaken)
+                                 : ReasonOf(BatchReasonKind::Write, status, error);
+        return error;
+    }
+    if (const auto id = IdentityOf(p.Output)) writtenThisRun.insert(*id);
+    return 0;
 }
 
 }  // namespace
+
+std::vector<std::string> PlanOutputNames(const std::vector<std::string>& files,
+                                         BatchOperation operation, ConvertTarget target,
+                                         const std::string& outputFolder) {
+    std::vector<std::string> plain(files.size()), planned(files.size());
+    std::set<std::string> wanted, given;
+    std::vector<char> inOutputFolder(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        plain[i] = operation == BatchOperation::Convert
+                       ? ConvertOutputPath(outputFolder, files[i], target)
+                       : outputFolder + ResizeOutputName(files[i]);
+        inOutputFolder[i] = FolderOf(files[i]) == outputFolder;
+        if (!inOutputFolder[i]) wanted.insert(plain[i]);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (inOutputFolder[i]) {
+            planned[i] = plain[i];
+            continue;
+        }
+        std::string name = plain[i];
+        for (int n = 2; given.count(name); ++n) {
+            name = NumberedName(plain[i], n);
+            if (wanted.count(name)) name = plain[i];  // keep looking
+        }
+        given.insert(name);
+        planned[i] = name;
+    }
+    return planned;
+}
 
 BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings& settings,
                      const BatchHooks& hooks) {
@@ -390,10 +382,11 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
     const bool resize = settings.Operation == BatchOperation::Resize;
     BatchResult result;
     result.Refused = PrepareOutputFolder(settings.OutputFolder, files);
-    if (!result.Refused.empty()) return result;
-    const RunFacts facts = FactsOf(files, settings, resize);
+    if (result.Refused) return result;
+    const std::vector<size_t> selected = SelectedIndices(files.size(), settings);
+    const RunFacts facts = FactsOf(files, selected, settings, resize);
     std::set<FileId> writtenThisRun;
-    const int count = int(files.size());
+    const int count = int(selected.size());
     const int threads = std::clamp(settings.Threads, 1, std::max(1, count));
     // Workers run at most this far ahead of the commits, so few decoded pictures wait at once.
     const int ahead = threads + 1;
@@ -406,27 +399,28 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
 
     auto work = [&] {
         for (;;) {
-            int index;
+            int slot;
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock,
                              [&] { return stop || next >= count || next < committed + ahead; });
                 if (stop || next >= count) return;
-                index = next++;
+                slot = next++;
             }
             if (hooks.Cancel && hooks.Cancel->load()) return;
             Prepared prepared;
             try {
-                const std::string& file = files[size_t(index)];
-                prepared =
-                    resize ? PrepareResize(file, settings, facts.OutputExisted[size_t(index)] != 0)
-                           : PrepareConvert(file, settings, facts);
+                const size_t index = selected[size_t(slot)];
+                const std::string& file = files[index];
+                prepared = resize ? PrepareResize(file, settings, facts.Outputs[index],
+                                                  facts.OutputExisted[index] != 0)
+                                  : PrepareConvert(file, settings, facts.Outputs[index], facts);
             } catch (const std::bad_alloc&) {
                 prepared.Failed = true;
-                prepared.Reason = ReadReason(ERROR_NO_MEMORY);
+                prepared.Reason = ReasonOf(BatchReasonKind::Read, ERROR_NO_MEMORY);
             }
             std::lock_guard lock(mutex);
-            slots[size_t(index)] = std::move(prepared);
+            slots[size_t(slot)] = std::move(prepared);
             changed.notify_all();
         }
     };
@@ -452,22 +446,21 @@ BatchResult RunBatch(const std::vector<std::string>& files, const BatchSettings&
             break;
         }
         BatchItem item;
-        item.Index = i;
-        item.Path = files[size_t(i)];
+        item.Index = int(selected[size_t(i)]);
+        item.Path = files[selected[size_t(i)]];
         item.Width = prepared->Width;
         item.Height = prepared->Height;
         item.Preview = std::move(prepared->Preview);
         if (prepared->Failed) {
             item.Failed = true;
             item.Reason = prepared->Reason;
-        } else if (!prepared->Skip) {
-            std::string reason;
-            if (CommitOutput(*prepared, resize, facts, writtenThisRun, item.Output, reason) == 0) {
-                ++result.Written;
-            } else {
-                item.Failed = true;
-                item.Reason = reason;
-            }
+        } else if (prepared->Skip) {
+            item.Skipped = true;
+        } else if (CommitOutput(*prepared, resize, facts, writtenThisRun, item.Reason) == 0) {
+            item.Output = prepared->Output;
+            ++result.Written;
+        } else {
+            item.Failed = true;
         }
         if (item.Failed) result.Failures.push_back({item.Path, item.Reason});
         ++result.Handled;
@@ -504,6 +497,41 @@ std::vector<std::string> CollectFolderFiles(const std::string& folder, bool subF
 
 std::string OutputFolderFor(const std::string& folder, const char* name) {
     return WithSlash(folder) + name + "/";
+}
+
+int PercentOfChoice(int index) {
+    static const int percents[PercentChoiceCount] = {150, 140, 130, 120, 110, 90, 80,
+                                                     70,  60,  50,  40,  30,  20};
+    return index >= 0 && index < PercentChoiceCount ? percents[index] : 100;
+}
+
+int PercentChoiceOf(int percent) {
+    for (int i = 0; i < PercentChoiceCount; ++i)
+        if (PercentOfChoice(i) == percent) return i;
+    return -1;
+}
+
+const char* ResampleChoiceName(int index) {
+    static const char* const names[ResampleChoiceCount] = {"Normal", "FAVORBLACK", "RESAMPLE",
+                                                           "BICUBIC"};
+    return index >= 0 && index < ResampleChoiceCount ? names[index] : "";
+}
+
+int ResampleChoiceFlags(int index) {
+    static const int flags[ResampleChoiceCount] = {0, 1, 2, 4};
+    return flags[std::clamp(index, 0, ResampleChoiceCount - 1)];
+}
+
+bool ConvertTargetNamed(const std::string& name, ConvertTarget* target) {
+    std::string upper = "." + name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (ConvertTarget t : {ConvertTarget::JPG, ConvertTarget::BMP, ConvertTarget::PCX,
+                            ConvertTarget::TIF, ConvertTarget::GIF, ConvertTarget::WEBP})
+        if (upper == ConvertFormatOf(t).Extension) {
+            *target = t;
+            return true;
+        }
+    return false;
 }
 
 int PercentStepSize(int dimension, int index) {
@@ -568,15 +596,13 @@ std::string NumberedName(const std::string& path, int n) {
     return folder + stem + " (" + std::to_string(n) + ")" + ext;
 }
 
-std::string RenameBaseNameProblem(const std::string& baseName) {
-    if (baseName.empty()) return "이름을 지정해 주세요.";
+BatchReason RenameBaseNameProblem(const std::string& baseName) {
+    if (baseName.empty()) return ReasonOf(BatchReasonKind::EmptyBaseName);
     const bool control = std::any_of(baseName.begin(), baseName.end(), [](char c) {
         return static_cast<unsigned char>(c) < 32 || c == 127;
     });
     if (baseName.find('/') != std::string::npos || control || baseName == "." || baseName == "..")
-        return "파일이름으로 쓸 수 없는 이름입니다: '" + baseName +
-               "'\n'/', 제어 문자, '.'이나 '..'만으로 된 이름은 쓸 수 없습니다. 사진은 그대로 "
-               "두었습니다.";
+        return ReasonOf(BatchReasonKind::BadBaseName, 0, 0, baseName);
     return {};
 }
 

@@ -4,16 +4,17 @@
 // and overwrite rules of the three runs (resize, recompress/convert, rename), and the run itself.
 //
 // A resize or convert run decodes, scales and encodes pictures on worker threads, but every
-// output is committed (written, or the rename made) on the calling thread in list order, so
-// names come out exactly as a one-by-one run gives them. No output of a run is ever written
-// over another output of the same run: a later picture whose output name is taken by an
-// earlier one gets the next free name ("a (2).JPG"). Resize never replaces a file that existed
-// before the run; convert replaces an earlier run's output, never a picture of the list (files
-// are told apart by their identity on the file system, not by how their paths are spelled). A
-// run whose output folder is the folder of a picture of the list (a link back to it, say) is
-// refused before anything is read. Outputs are written beside their target and moved onto it
-// when complete. A picture that cannot be read or written is reported with the reason and the
-// run goes on; a cancel stops after the picture in hand.
+// output is committed (written, or the rename made) on the calling thread in list order. Output
+// names come from the list alone (PlanOutputNames): the first picture to want a name gets it, a
+// later one the next name no picture of the list wants ("a (2).JPG"), so a run over part of a
+// list names its outputs exactly as a run over the whole list does. No output of a run is ever
+// written over another output of the same run. Resize never replaces a file that existed before
+// the run; convert replaces an earlier run's output, never a picture of the list (files are told
+// apart by their identity on the file system, not by how their paths are spelled). A run whose
+// output folder is the folder of a picture of the list (a link back to it, say) is refused
+// before anything is read. Outputs are written beside their target and moved onto it when
+// complete. A picture that cannot be read or written is reported with the reason and the run
+// goes on; a cancel stops after the picture in hand.
 //
 // Paths are the file system's bytes throughout, so names that are not valid UTF-8 work.
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kivo/imaging/Bitmap.h"
@@ -44,6 +46,26 @@ std::vector<std::string> CollectFolderFiles(const std::string& folder, bool subF
 
 // The folder with a trailing "/" and the sub-folder name with its own "/".
 std::string OutputFolderFor(const std::string& folder, const char* name);
+
+// The percent choices as percentages (150 … 20), and the choice of a percentage (-1 when it is
+// not one of them).
+int PercentOfChoice(int index);
+int PercentChoiceOf(int percent);
+
+// The resampling choices of the resize page: their names and the flags passed to L_SizeBitmap.
+inline constexpr int ResampleChoiceCount = 4;
+inline constexpr int DefaultResampleChoice = 3;  // BICUBIC
+const char* ResampleChoiceName(int index);
+int ResampleChoiceFlags(int index);
+
+// Entered sizes below this are refused in size-entry mode.
+inline constexpr int MinimumEntrySize = 10;
+inline bool EntrySizeTooSmall(int width, int height) {
+    return width < MinimumEntrySize || height < MinimumEntrySize;
+}
+
+// The quality factors of the convert page.
+inline constexpr int MinimumQuality = 2, MaximumQuality = 255;
 
 // One dimension at percent choice `index` (0 = 150 % … 12 = 20 %): d + k × |d div 10|.
 // Any other index leaves it unchanged.
@@ -73,12 +95,50 @@ int ConvertDepth(ConvertTarget target, int bitsPerPixel);
 std::string ConvertOutputPath(const std::string& outputFolder, const std::string& path,
                               ConvertTarget target);
 
+// The convert target called by its extension (any letter case, without the dot): false when no
+// target is.
+bool ConvertTargetNamed(const std::string& name, ConvertTarget* target);
+
 // The name "a.JPG" numbered for the n-th picture to want it (n from 2): "a (2).JPG".
 std::string NumberedName(const std::string& path, int n);
 
-// Why a rename base name cannot be used, in the words the user sees; empty when it can. The
-// base name must be a plain file name: not empty, no "/", no control characters, not "." or "..".
-std::string RenameBaseNameProblem(const std::string& baseName);
+// Why a picture could not be handled, or why a run did not start: what happened and the system's
+// answer (errno) or the library's status. The library words nothing; each face (the dialog in
+// Korean, kivo-image in English) words a reason its own way.
+enum class BatchReasonKind {
+    None,
+    Missing,             // the picture is gone by its turn
+    Read,                // it cannot be read: Status
+    Convert,             // it cannot be scaled or encoded: Status
+    Write,               // the output cannot be written: Error, Status
+    NameTaken,           // the output or the new name is taken by a file that stays
+    OverwritesOriginal,  // the output would be written over a picture of the list
+    Rename,              // the rename failed: Error
+    NotListed,           // the picture is not one of the folder's pictures
+    // Why a run did not start (Detail: the folder, or the base name).
+    NoOutputFolder,            // no output folder was given
+    OutputFolderCannotBeMade,  // Error
+    OutputFolderIsAFile,
+    OutputFolderIsSource,  // the output folder is a picture's folder under another name
+    EmptyBaseName,
+    BadBaseName,  // a "/", a control character, "." or ".."
+};
+struct BatchReason {
+    BatchReasonKind Kind = BatchReasonKind::None;
+    int Status = 0;
+    int Error = 0;
+    std::string Detail;
+    explicit operator bool() const { return Kind != BatchReasonKind::None; }
+    friend bool operator==(const BatchReason&, const BatchReason&) = default;
+};
+inline BatchReason ReasonOf(BatchReasonKind kind, int status = 0, int error = 0,
+                            std::string detail = {}) {
+    return BatchReason{kind, status, error, std::move(detail)};
+}
+
+// Why a rename base name cannot be used; none when it can. The base name must be a plain file
+// name: not empty, no "/", no control characters, not "." or "..".
+BatchReason RenameBaseNameProblem(const std::string& baseName);
 
 // The rename run's new path of the n-th picture (n from 0): the picture's own folder + base
 // name + "_" (when separator) + n with at least seven digits + the old extension as it was.
@@ -101,8 +161,13 @@ struct BatchSettings {
     // Rename.
     std::string BaseName;
     bool Separator = true;
+    int64_t FirstNumber = 0;  // the number of the list's first picture
     // Worker threads for resize and convert (rename works on the calling thread).
     int Threads = 2;
+    // Which pictures of the list this run handles (one flag per picture; empty: all of them).
+    // The names come from the whole list all the same, so runs over parts of one list, on one
+    // machine or on many, together make exactly what one run over the list makes.
+    std::vector<char> Selected;
     // Shown pictures are reduced to fit this box.
     int PreviewWidth = 182, PreviewHeight = 166;
 };
@@ -114,13 +179,14 @@ struct BatchItem {
     std::string Output;         // the file written or the new name; empty when none
     int Width = 0, Height = 0;  // resize: the new size
     bool Failed = false;
-    std::string Reason;    // why it failed
+    bool Skipped = false;  // resize: its output was there before the run and is kept
+    BatchReason Reason;    // why it failed
     BitmapHandle Preview;  // the picture reduced to the preview box (when it was read)
 };
 
 struct BatchFailure {
     std::string Path;
-    std::string Reason;
+    BatchReason Reason;
 };
 
 struct BatchResult {
@@ -128,9 +194,8 @@ struct BatchResult {
     int Written = 0;  // outputs written or renames made
     bool Cancelled = false;
     std::vector<BatchFailure> Failures;
-    // Why the run did not start at all (nothing was read, written or moved), in the words the
-    // user sees; empty when it ran.
-    std::string Refused;
+    // Why the run did not start at all (nothing was read, written or moved); none when it ran.
+    BatchReason Refused;
 };
 
 struct BatchHooks {
@@ -141,6 +206,15 @@ struct BatchHooks {
     // Set (from any thread, or from ItemDone / Pump) to stop after the picture in hand.
     const std::atomic<bool>* Cancel = nullptr;
 };
+
+// The output path of each picture of the list for a resize or convert run into outputFolder: its
+// own name in the output folder, or, when an earlier picture of the list wants that name, the
+// first numbered name ("a (2).JPG") that no picture of the list wants and none has been given.
+// A picture that lies in the output folder itself (an earlier run's output, listed again) keeps
+// its plain name and takes no name from another.
+std::vector<std::string> PlanOutputNames(const std::vector<std::string>& files,
+                                         BatchOperation operation, ConvertTarget target,
+                                         const std::string& outputFolder);
 
 // Runs one operation over files (the pictures in list order). Resize and convert make the
 // output folder when it is missing (its parent must exist) and refuse the run when it cannot be
