@@ -206,6 +206,24 @@ private slots:
         QVERIFY(CollectFolderFiles("", true).empty());
     }
 
+    // Output names come from the list alone: the first picture to want a name gets it, a later
+    // one the first numbered name no picture wants plainly ("zz/a (2).jpg" keeps its own name
+    // though it comes last), and a picture already in the output folder keeps its name and
+    // takes none from the others.
+    void outputNamesComeFromTheList() {
+        const std::string out = "/p/KIVO RESIZE IMAGES/";
+        const std::vector<std::string> files = {"/p/a.jpg", "/p/KIVO RESIZE IMAGES/a (2).jpg",
+                                                "/p/sub/a.jpg", "/p/sub/b.png", "/p/x/a.jpg",
+                                                "/p/zz/a (2).jpg"};
+        QCOMPARE(PlanOutputNames(files, BatchOperation::Resize, ConvertTarget::JPG, out),
+                 (std::vector<std::string>{out + "a.jpg", out + "a (2).jpg", out + "a (3).jpg",
+                                           out + "b.png", out + "a (4).jpg", out + "a (2).jpg"}));
+        const std::string cout = "/p/KIVO COMPRESS IMAGES/";
+        QCOMPARE(PlanOutputNames({"/p/a.bmp", "/p/a.jpg", "/p/a (2).tif"}, BatchOperation::Convert,
+                                 ConvertTarget::GIF, cout),
+                 (std::vector<std::string>{cout + "a.GIF", cout + "a (3).GIF", cout + "a (2).GIF"}));
+    }
+
     void percentSteps_data() {
         QTest::addColumn<int>("dimension");
         QTest::addColumn<int>("index");
