@@ -4,6 +4,7 @@
 
 #include "EditorModules.h"
 #include "FrmMain.h"
+#include "Language.h"
 #include "Memory.h"
 #include "ShippedContent.h"
 #include "uFunctions.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     QFont font("NanumGothic");
     font.setPixelSize(12);
     QApplication::setFont(font);
-    InstallQtTranslations();
+    // Korean for a Korean locale, English otherwise; the choice made in the view menu wins.
+    InstallLanguage(StartLanguage());
 
     L_PreLoadFilters(5, 1, "BMP, TIF, GIF, JPG, PNG");
     // Paths on the command line are the file system's bytes, which need not be valid UTF-8.

@@ -47,6 +47,10 @@ const CommandMap& MainCommandMap();
 // The hint of a command (title, "\r\n", description); empty when it has none.
 QString CommandHint(const QString& command);
 
+// A caption or hint of the map (its Korean text, as the entries hold it) in the language
+// installed (Language.h); texts the translations do not hold come back unchanged.
+QString CommandText(const QString& source);
+
 // The shortcuts set in code at start-up: command name and key, in order.
 struct AssignedShortcut {
     QString Command;

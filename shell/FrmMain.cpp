@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "FrmAbout.h"
+#include "Language.h"
 #include "Hourglass.h"
 #include "GeometryCommands.h"
 #include "WorkArea.h"
@@ -72,7 +73,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), Arguments(arguments) {
     TheMainForm = this;
     setObjectName("MainForm");
-    setWindowTitle(MainCaption);
+    setWindowTitle(CommandText(MainCaption));
     resize(919, 693);
     BuildLayout();
     RegisterOwnCommands();
@@ -230,6 +231,17 @@ void TMainForm::RegisterOwnCommands() {
         ScrollPaintBox->viewport()->update();
     });
 
+    // 0 Korean, 1 English: installed at once (the window follows through its language change
+    // event) and kept for the next start.
+    RegisterCommand("TBXItemLanguage", [this](int tag) {
+        const QStringList languages = AvailableLanguages();
+        if (tag < 0 || tag >= languages.size()) return;
+        RememberLanguage(languages[tag]);
+        InstallLanguage(languages[tag]);
+        SetLanguageChecks();
+    });
+    SetLanguageChecks();
+
     RegisterCommand("TBXItemAbout", [this](int) {
         TAboutForm about(this);
         CenterOnMainWindow(&about);
@@ -291,12 +303,14 @@ void TMainForm::OpenCommandLineFile() {
     OpenChosenFile(file);
 }
 
-void TMainForm::UpdateHintPanel(const QString& hint) {
+void TMainForm::UpdateHintPanel(const QString& source) {
+    // Hints travel as their Korean texts: shown in the language installed.
+    const QString hint = CommandText(source);
     QString title, description;
     try {
         if (hint.isEmpty()) {
             title = windowTitle() + "  ";
-            description = DefaultHintText;
+            description = CommandText(DefaultHintText);
         } else {
             qsizetype p = hint.indexOf('\r');
             if (p >= 0) {
@@ -359,6 +373,34 @@ void TMainForm::NotifyHostWindow(uint64_t hostHandle, const QString& savedPath) 
 
 // ---------------------------------------------------------------------------------------------
 // Window events
+
+void TMainForm::SetLanguageChecks() {
+    const int current = int(AvailableLanguages().indexOf(CurrentLanguage()));
+    for (const EntryAction& e : Entries)
+        if (e.Entry->Command == "TBXItemLanguage") e.Action->setChecked(e.Entry->Tag == current);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && lblInfoItem) RetranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::RetranslateUi() {
+    setWindowTitle(CommandText(MainCaption));
+    for (QObject* object : findChildren<QObject*>())
+        if (object->property(SourceTextProperty).isValid()) ApplyText(object);
+    // The menu bar's titles carry their mnemonics.
+    const QList<QAction*> titles = menuBar()->actions();
+    const auto& menus = MainCommandMap().Menus;
+    for (qsizetype i = 0; i < titles.size() && i < qsizetype(menus.size()); ++i)
+        titles[i]->setText(MenuTitle(menus[size_t(i)]));
+    for (int i = 0; i < PageControl->count(); ++i)
+        PageControl->setTabText(i, CommandText(PageControl->tabBar()->tabData(i).toString()));
+    PaintNotice();
+    UpdateHintPanel(QString());
+    if (WorkBitmap.Allocated()) RefreshStatusBar();
+    SetLanguageChecks();
+}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (Busy()) {

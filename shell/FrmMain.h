@@ -31,9 +31,11 @@ class TScrollPaintBox;
 class TThumbStrip;
 class TPixelInfoBox;
 
-inline const QString MessageCaption = QStringLiteral("☆ 키보 앨범 이미지 편집 ☆");
-inline const QString MainCaption =
-    QStringLiteral("키보 이미지 에디터 ver 1.07 (개인 공개용 - Freeware)");
+// The Korean texts; message boxes and the window show them in the language installed.
+inline const QString MessageCaption =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("MessageBox", "☆ 키보 앨범 이미지 편집 ☆"));
+inline const QString MainCaption = QString::fromUtf8(
+    QT_TRANSLATE_NOOP("TMainForm", "키보 이미지 에디터 ver 1.07 (개인 공개용 - Freeware)"));
 
 // MulDiv: a × b / c in 64 bits, rounded to the nearest integer with halves away from zero.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
@@ -125,6 +127,8 @@ public:
     void ResumeProgress();
     static int ProgressCallback(int percent, void* userData);
 
+    // Shows a hint (its Korean text: "title\r\ndescription") in the language installed; empty
+    // shows the window's own.
     void UpdateHintPanel(const QString& hint);
     // Centres the start picture in the work area while it shows.
     void CenterNoticePanel();
@@ -222,6 +226,7 @@ public:
     QMenu* createPopupMenu() override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -243,6 +248,11 @@ private:
     void BuildPopup();
     void BuildStatusBar();
     void BuildHintPanel();
+    // The start picture's art with its texts in the language installed.
+    void PaintNotice();
+    // Sets every caption, hint and title of the window again after a change of language.
+    void RetranslateUi();
+    void SetLanguageChecks();
     void RegisterOwnCommands();
     void AssignShortcuts();
     void RegisterExePath(bool* ok);

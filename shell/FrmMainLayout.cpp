@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -43,6 +44,16 @@
 
 using namespace kivo::platform;
 using namespace MainFormParts;
+
+void MainFormParts::ApplyText(QObject* object) {
+    const QVariant source = object->property(SourceTextProperty);
+    if (!source.isValid()) return;
+    const QString text = CommandText(source.toString());
+    if (auto* action = qobject_cast<QAction*>(object)) action->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(object)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(object)) button->setText(text);
+    else if (auto* widget = qobject_cast<QWidget*>(object)) widget->setWindowTitle(text);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layout
@@ -104,7 +115,7 @@ void TMainForm::BuildLayout() {
     auto* leftLayout = new QVBoxLayout(leftMenu);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
-    auto* treeTop = new QLabel("내 사진 폴더 (My Folder)                ", leftMenu);
+    auto* treeTop = WithText(new QLabel(leftMenu), QT_TR_NOOP("내 사진 폴더 (My Folder)                "));
     treeTop->setObjectName("lblThumbView");
     treeTop->setFixedHeight(20);
     treeTop->setStyleSheet("background: #F0F0F0; font-weight: bold;");
@@ -137,10 +148,10 @@ void TMainForm::BuildLayout() {
     thumbTopLayout->addWidget(folderLabel, 1);
     auto* upTo = new QToolButton(thumbTop);
     upTo->setObjectName("ImgUpToScrollPaintBox");
-    upTo->setText("사진 올리기");
+    WithText(upTo, QT_TR_NOOP("사진 올리기"));
     upTo->setAutoRaise(true);
     upTo->setEnabled(false);  // opens the thumbnail chosen in the strip
-    upTo->setProperty("kivoHint", "사진 올리기\r\n작업 화면으로 선택된 사진을 올립니다.");
+    upTo->setProperty("kivoHint", QT_TR_NOOP("사진 올리기\r\n작업 화면으로 선택된 사진을 올립니다."));
     upTo->installEventFilter(this);
     thumbTopLayout->addWidget(upTo);
     parLayout->addWidget(thumbTop);
@@ -168,6 +179,28 @@ void TMainForm::BuildLayout() {
     auto* notice = new QLabel(NoticePanel);
     notice->setObjectName("ImgNotice");
     notice->setGeometry(0, 0, 250, 192);
+    PaintNotice();
+    auto* p2p = new QLabel(NoticePanel);
+    p2p->setObjectName("ImgNoticeP2P");
+    p2p->setGeometry(16, 148, 105, 26);
+    p2p->setCursor(Qt::PointingHandCursor);
+    p2p->setProperty("kivoHint", QT_TR_NOOP("P2P 최강\r\n키보 P2P 서비스를 소개 합니다."));
+    p2p->installEventFilter(this);
+    auto* album = new QLabel(NoticePanel);
+    album->setObjectName("ImgNoticeALBUM");
+    album->setGeometry(129, 148, 105, 26);
+    album->setCursor(Qt::PointingHandCursor);
+    album->setProperty("kivoHint", QT_TR_NOOP("키보 앨범\r\n키보 앨범 사진 서비스를 소개 합니다."));
+    album->installEventFilter(this);
+
+    BuildPopup();
+    BuildStatusBar();
+    ThumbStrip = new TThumbStrip(*this);
+}
+
+void TMainForm::PaintNotice() {
+    auto* notice = NoticePanel ? NoticePanel->findChild<QLabel*>("ImgNotice") : nullptr;
+    if (!notice) return;
     QPixmap art(250, 192);
     art.fill(Qt::white);
     {
@@ -189,29 +222,13 @@ void TMainForm::BuildLayout() {
         f.setBold(false);
         p.setFont(f);
         p.drawText(QRect(16, 62, 218, 70), Qt::AlignCenter | Qt::TextWordWrap,
-                   "키보 이미지 에디터\n사진을 열거나 붙여 넣어\n편집을 시작하세요.");
+                   tr("키보 이미지 에디터\n사진을 열거나 붙여 넣어\n편집을 시작하세요."));
         f.setPixelSize(12);
         p.setFont(f);
-        p.drawText(QRect(16, 148, 105, 26), Qt::AlignCenter, "P2P 최강");
-        p.drawText(QRect(129, 148, 105, 26), Qt::AlignCenter, "키보 앨범");
+        p.drawText(QRect(16, 148, 105, 26), Qt::AlignCenter, tr("P2P 최강"));
+        p.drawText(QRect(129, 148, 105, 26), Qt::AlignCenter, tr("키보 앨범"));
     }
     notice->setPixmap(art);
-    auto* p2p = new QLabel(NoticePanel);
-    p2p->setObjectName("ImgNoticeP2P");
-    p2p->setGeometry(16, 148, 105, 26);
-    p2p->setCursor(Qt::PointingHandCursor);
-    p2p->setProperty("kivoHint", "P2P 최강\r\n키보 P2P 서비스를 소개 합니다.");
-    p2p->installEventFilter(this);
-    auto* album = new QLabel(NoticePanel);
-    album->setObjectName("ImgNoticeALBUM");
-    album->setGeometry(129, 148, 105, 26);
-    album->setCursor(Qt::PointingHandCursor);
-    album->setProperty("kivoHint", "키보 앨범\r\n키보 앨범 사진 서비스를 소개 합니다.");
-    album->installEventFilter(this);
-
-    BuildPopup();
-    BuildStatusBar();
-    ThumbStrip = new TThumbStrip(*this);
 }
 
 void TMainForm::BuildHintPanel() {
@@ -230,7 +247,7 @@ void TMainForm::BuildHintPanel() {
     close->setCursor(Qt::PointingHandCursor);
     close->setProperty(
         "kivoHint",
-        "힌트(도움말) 창\r\n힌트 창을 닫습니다. 나중에 보이게 하고 싶으시면 보기 메뉴를 참조 하세요.");
+        QT_TR_NOOP("힌트(도움말) 창\r\n힌트 창을 닫습니다. 나중에 보이게 하고 싶으시면 보기 메뉴를 참조 하세요."));
     close->installEventFilter(this);
     layout->addWidget(close, 0, Qt::AlignTop);
     auto* icon = new QLabel(BottomInfoPanel);
@@ -247,7 +264,8 @@ void TMainForm::BuildHintPanel() {
     texts->addWidget(lblInfoItem);
     texts->addWidget(lblInfoItemHint);
     layout->addLayout(texts, 1);
-    auto* maker = new QLabel("키보앨범 (KivoAlbum)\n개인 사용자 무료 프로그램", BottomInfoPanel);
+    auto* maker = WithText(new QLabel(BottomInfoPanel),
+                           QT_TR_NOOP("키보앨범 (KivoAlbum)\n개인 사용자 무료 프로그램"));
     maker->setObjectName("lblMakerNotice");
     maker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     maker->setStyleSheet("color: #505050;");
@@ -297,12 +315,12 @@ void TMainForm::BuildStatusBar() {
                          "QProgressBar::chunk { background: teal; }");
     Gauge->hide();
     addPanel(4, 80, Qt::AlignLeft, "Zoom %");
-    addPanel(5, 150, Qt::AlignLeft, "이미지 정보");
+    WithText(addPanel(5, 150, Qt::AlignLeft, QString()), QT_TR_NOOP("이미지 정보"));
 }
 
 QAction* TMainForm::MakeEntryAction(const CommandEntry& entry, const QString& place,
                                     QObject* owner) {
-    auto* action = new QAction(entry.Caption, owner);
+    auto* action = WithText(new QAction(owner), entry.Caption);
     action->setObjectName(entry.Command);
     action->setData(entry.Tag);
     action->setCheckable(entry.Checkable);
@@ -336,7 +354,8 @@ void TMainForm::PopulateMenu(QMenu* menu, const std::vector<CommandEntry>& entri
         switch (e.Type) {
         case CommandEntry::Kind::Separator: menu->addSeparator(); break;
         case CommandEntry::Kind::Submenu: {
-            QMenu* sub = menu->addMenu(e.Caption);
+            QMenu* sub = menu->addMenu(CommandText(e.Caption));
+            sub->menuAction()->setProperty(SourceTextProperty, e.Caption);
             QFont f = sub->menuAction()->font();
             f.setBold(e.Bold);
             sub->menuAction()->setFont(f);
@@ -402,7 +421,7 @@ void TMainForm::BuildMenus() {
     QLabel** targets[3] = {&lblMenuPicPrint, &lblMenuHandPhone, &lblMenuP2P};
     const char* names[3] = {"lblMenuPicPrint", "lblMenuHandPhone", "lblMenuP2P"};
     for (size_t i = 0; i < labels.size() && i < 3; ++i) {
-        auto* label = new QLabel(labels[i].Caption, corner);
+        auto* label = WithText(new QLabel(corner), labels[i].Caption);
         label->setObjectName(names[i]);
         label->setCursor(Qt::PointingHandCursor);
         QFont f = label->font();
@@ -421,7 +440,7 @@ void TMainForm::BuildMenus() {
 }
 
 void TMainForm::BuildToolbar() {
-    SubTBXToolbar = addToolBar("주 도구 모음");
+    SubTBXToolbar = WithText(addToolBar(QString()), QT_TR_NOOP("주 도구 모음"));
     SubTBXToolbar->setObjectName("SubTBXToolbar");
     SubTBXToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     SubTBXToolbar->setIconSize(QSize(24, 22));
@@ -467,7 +486,7 @@ QWidget* TMainForm::MakeButtonGroup(const std::vector<CommandEntry>& entries,
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(4, 0, 4, 6);
     layout->setSpacing(2);
-    auto* head = new QLabel(title, group);
+    auto* head = WithText(new QLabel(group), title);
     head->setAlignment(Qt::AlignCenter);
     head->setFixedHeight(22);
     head->setStyleSheet(QString("background: %1; color: white; font-weight: bold;")
@@ -487,7 +506,7 @@ QWidget* TMainForm::MakeButtonGroup(const std::vector<CommandEntry>& entries,
 }
 
 void TMainForm::BuildSidePanel() {
-    TBXDockablePanel = new QDockWidget("서브메뉴", this);
+    TBXDockablePanel = WithText(new QDockWidget(this), QT_TR_NOOP("서브메뉴"));
     TBXDockablePanel->setObjectName("TBXDockablePanel");
     TBXDockablePanel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     TBXDockablePanel->setFixedWidth(123);
@@ -516,16 +535,20 @@ void TMainForm::BuildSidePanel() {
         scroller->setWidget(column);
         return scroller;
     };
-    QWidget* high = MakeButtonGroup(map.HighFunc, DelphiColour(12697518), "고급 기능");
+    QWidget* high = MakeButtonGroup(map.HighFunc, DelphiColour(12697518), QT_TR_NOOP("고급 기능"));
     high->setObjectName("HighFuncPanel");
-    QWidget* content = MakeButtonGroup(map.ContentFunc, DelphiColour(11183249), "꾸미기");
+    QWidget* content = MakeButtonGroup(map.ContentFunc, DelphiColour(11183249), QT_TR_NOOP("꾸미기"));
     content->setObjectName("ContentFuncPanel");
-    QWidget* result = MakeButtonGroup(map.ResultFunc, DelphiColour(13285811), "결과 활용");
+    QWidget* result = MakeButtonGroup(map.ResultFunc, DelphiColour(13285811), QT_TR_NOOP("결과 활용"));
     result->setObjectName("ResultFuncPanel");
-    QWidget* filter = MakeButtonGroup(map.FilterFunc, DelphiColour(14671839), "필터 효과");
+    QWidget* filter = MakeButtonGroup(map.FilterFunc, DelphiColour(14671839), QT_TR_NOOP("필터 효과"));
     filter->setObjectName("FilterFuncPanel");
-    PageControl->addTab(makePage("TBXPageScrollerMainFunc", {high, content, result}), "고급기능");
-    PageControl->addTab(makePage("TBXPageScrollerFilter", {filter}), "필터효과");
+    PageControl->addTab(makePage("TBXPageScrollerMainFunc", {high, content, result}), QString());
+    PageControl->addTab(makePage("TBXPageScrollerFilter", {filter}), QString());
+    PageControl->tabBar()->setTabData(0, QT_TR_NOOP("고급기능"));
+    PageControl->tabBar()->setTabData(1, QT_TR_NOOP("필터효과"));
+    for (int i = 0; i < 2; ++i)
+        PageControl->setTabText(i, CommandText(PageControl->tabBar()->tabData(i).toString()));
     PageControl->widget(0)->setObjectName("TBXPageScrollerMainFunc");
     PageControl->widget(1)->setObjectName("TBXPageScrollerFilter");
     TBXDockablePanel->setWidget(PageControl);

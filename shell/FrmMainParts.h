@@ -35,7 +35,20 @@ inline const QString SaveFilter =
     "TARGA Files (*.tga)|*.tga|Sun Raster Files (*.ras)|*.ras|MacPict Files (*.pct)|*.pct|"
     "WebP Files (*.webp)|*.webp|";
 
-inline const QString DefaultHintText = "각 기능 버튼에 마우스를 올려 놓으면 도움말이 나타납니다.   ";
+inline const QString DefaultHintText =
+    QT_TRANSLATE_NOOP("TMainForm", "각 기능 버튼에 마우스를 올려 놓으면 도움말이 나타납니다.   ");
+
+// Shows the translation of source (a text of the main window) on object, a menu action, label,
+// button, toolbar or dock, and keeps source with it, so the text follows a change of language
+// (ApplyText again).
+inline constexpr const char* SourceTextProperty = "kivoText";
+void ApplyText(QObject* object);
+template <class T>
+T* WithText(T* object, const QString& source) {
+    object->setProperty(SourceTextProperty, source);
+    ApplyText(object);
+    return object;
+}
 
 template <class F>
 struct Finally {
@@ -64,8 +77,9 @@ inline QString TrimControl(const QString& s) {
 }
 
 inline QString MenuTitle(const CommandEntry& e) {
-    // "파일(F)" with Alt+F: the letter in the parentheses becomes the mnemonic.
-    QString title = e.Caption;
+    // "파일(F)" with Alt+F: the letter in the parentheses becomes the mnemonic. Translations
+    // carry their own ("&File").
+    QString title = CommandText(e.Caption);
     if (e.Shortcut.startsWith("Alt+") || (title.endsWith(')') && title.size() >= 3 &&
                                           title[title.size() - 3] == '(')) {
         qsizetype open = title.lastIndexOf('(');

@@ -15,11 +15,9 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QRegularExpression>
-#include <QTranslator>
 
+#include "Language.h"
 #include "kivo/platform/Platform.h"
 
 namespace {
@@ -276,15 +274,4 @@ QString BannerFile() { return ContentFolderPath() + "kivomagic.gif"; }
 
 QString DefaultBannerFile() { return ContentFolderPath() + "Banner/kivobanner.png"; }
 
-bool InstallQtTranslations() {
-    auto* app = QCoreApplication::instance();
-    if (!app) return false;
-    // Owned by the application, which uses it until it ends.
-    auto* translator = new QTranslator(app);
-    if (!translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), "qtbase", "_",
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
-}
+bool InstallQtTranslations() { return InstallLanguage("ko"); }

@@ -107,9 +107,9 @@ int HitTestHandles(const TRect& rect, const TPoint& point);
 // Moves the edges that handle grabs by delta; other handle values change nothing.
 void MoveRectEdges(TRect& rect, const TPoint& delta, int handle);
 
-// Installs Qt's own Korean translations (qtbase_ko from Qt's translations folder, Debian
+// Installs the Korean texts with Qt's own Korean translations (qtbase_ko, Debian
 // qt6-translations-l10n), so the standard dialogs and the message boxes' standard buttons speak
-// the program's language. Needs the application object; false when the file is missing.
+// Korean: InstallLanguage("ko") (Language.h).
 bool InstallQtTranslations();
 
 // Opens url in the user's browser through the desktop services; errors are swallowed.

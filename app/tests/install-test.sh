@@ -16,7 +16,7 @@ id=example.kivoalbum.KivoImageEditor
 for f in bin/kivoEditor bin/kivo-image bin/KivoMoreFilters.so \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
-         share/kivo/content/sample.jpg; do
+         share/kivo/content/sample.jpg share/kivo/translations/kivo_en.qm; do
     [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
 desktop-file-validate "$prefix/share/applications/$id.desktop"

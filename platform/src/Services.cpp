@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -31,7 +32,8 @@ public:
     Answer Show(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                 Buttons buttons) override {
         QMessageBox box(parent);
-        box.setWindowTitle(caption);
+        // The editor passes its caption as the Korean text: shown in the language installed.
+        box.setWindowTitle(QCoreApplication::translate("MessageBox", caption.toUtf8().constData()));
         box.setText(QString(text).replace("\r\n", "\n"));
         switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -40,29 +42,29 @@ public:
         case Icon::Error: box.setIcon(QMessageBox::Critical); break;
         case Icon::Question: box.setIcon(QMessageBox::Question); break;
         }
-        // Korean button texts, as the system's own message boxes showed them.
+        // The button texts of the system's own message boxes, in the language installed.
         auto add = [&](QMessageBox::StandardButton b, const QString& label) {
             box.addButton(b)->setText(label);
         };
         switch (buttons) {
-        case Buttons::Ok: add(QMessageBox::Ok, "확인"); break;
+        case Buttons::Ok: add(QMessageBox::Ok, QCoreApplication::translate("MessageBox", "확인")); break;
         case Buttons::OkCancel:
-            add(QMessageBox::Ok, "확인");
-            add(QMessageBox::Cancel, "취소");
+            add(QMessageBox::Ok, QCoreApplication::translate("MessageBox", "확인"));
+            add(QMessageBox::Cancel, QCoreApplication::translate("MessageBox", "취소"));
             break;
         case Buttons::YesNo:
-            add(QMessageBox::Yes, "예(&Y)");
-            add(QMessageBox::No, "아니요(&N)");
+            add(QMessageBox::Yes, QCoreApplication::translate("MessageBox", "예(&Y)"));
+            add(QMessageBox::No, QCoreApplication::translate("MessageBox", "아니요(&N)"));
             break;
         case Buttons::YesNoDefaultNo:
-            add(QMessageBox::Yes, "예(&Y)");
-            add(QMessageBox::No, "아니요(&N)");
+            add(QMessageBox::Yes, QCoreApplication::translate("MessageBox", "예(&Y)"));
+            add(QMessageBox::No, QCoreApplication::translate("MessageBox", "아니요(&N)"));
             box.setDefaultButton(QMessageBox::No);
             break;
         case Buttons::YesNoCancel:
-            add(QMessageBox::Yes, "예(&Y)");
-            add(QMessageBox::No, "아니요(&N)");
-            add(QMessageBox::Cancel, "취소");
+            add(QMessageBox::Yes, QCoreApplication::translate("MessageBox", "예(&Y)"));
+            add(QMessageBox::No, QCoreApplication::translate("MessageBox", "아니요(&N)"));
+            add(QMessageBox::Cancel, QCoreApplication::translate("MessageBox", "취소"));
             break;
         }
         switch (box.exec()) {
