@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -20,15 +21,29 @@ TRect SelectionBetween(const TPoint& start, const TPoint& pointer);
 // in place, or a purely horizontal or vertical drag, asks for another drag.
 bool ShowsCaptureMenu(const TPoint& start, const TPoint& release);
 
-// The selection's outline is drawn 2 pixels wide inside its edges; the capture takes what lies
-// within it: 2 pixels off every side. Empty when nothing is left, as for selections narrower or
-// lower than 5 pixels.
-std::optional<TRect> CaptureArea(const TRect& selection);
+// The selection's outline is drawn frame pixels wide inside its edges; the capture takes what
+// lies within it: frame pixels off every side. Empty when nothing is left, as for selections
+// narrower or lower than 5 pixels with the usual 2-pixel outline.
+std::optional<TRect> CaptureArea(const TRect& selection, int frame = 2);
 
-// The part of a screen picture (whose top-left pixel is screenOrigin on the screen) inside area
-// (screen coordinates, right and bottom outside), clipped to the picture; null when none of the
-// area is on the picture. The picture's device pixel ratio is honoured.
-QImage CropScreenPicture(const QImage& screen, const QPoint& screenOrigin, const QRect& area);
+// The selection outline's width in screen pixels where the display is scaled by ratio: the
+// 2 points of an unscaled screen, as wide as the rest of the desktop's lines are drawn.
+int OutlineWidth(qreal ratio);
+
+// The screen picture's pixel under a point of a window that shows the picture at its own pixels
+// from the window's (0, 0). Qt gives the point in its scaled units, rounded to whole ones on X11,
+// so on a scaled display it may be off the pixel pointed at by up to half a unit; pointer, the
+// pointer's picture pixel as the windowing system tells it, is taken instead whenever it agrees
+// with the event's point (it may have moved on since the event).
+QPoint PicturePixel(const QPointF& windowPoint, qreal ratio,
+                    const std::optional<QPoint>& pointer = std::nullopt);
+
+// The pixels per scaled unit of a screen picture (1 for a picture without a ratio).
+qreal PictureRatio(const QImage& screen);
+
+// The part of a screen picture inside area (the picture's own pixels, right and bottom outside),
+// clipped to the picture, without a device pixel ratio; null when none of the area is on it.
+QImage CropScreenPicture(const QImage& screen, const QRect& area);
 
 // QRect of a TRect (right and bottom outside) and back.
 QRect ToQRect(const TRect& r);

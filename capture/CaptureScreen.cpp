@@ -116,14 +116,18 @@ std::optional<QImage> CaptureWindowUnderCursor(QString* error) {
         return std::nullopt;
     }
     QPoint click;
+    quint64 overlayFrame = 0;
     {
         TCaptureObjectForm overlay(screen);
         if (overlay.exec() != QDialog::Accepted) return std::nullopt;
         click = overlay.ClickPoint;
+        overlayFrame = overlay.ShownAs;
     }  // the overlay is gone before the window under the point is looked for
-    const std::optional<QRect> window = grabber.WindowRectAt(click);
+    // The windowing system finds windows at its own pixels, which are the picture's.
+    const std::optional<QRect> window =
+        grabber.WindowRectAt(screen.ScreenPixel(click), overlayFrame);
     if (!window) return std::nullopt;
-    QImage part = CropScreenPicture(screen.Image, screen.Origin, *window);
+    QImage part = CropScreenPicture(screen.Image, window->translated(-screen.Origin));
     if (part.isNull()) return std::nullopt;
     return part;
 }

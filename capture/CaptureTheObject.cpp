@@ -3,18 +3,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "CaptureRules.h"
+
 TCaptureObjectForm::TCaptureObjectForm(const ScreenShot& screen, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Screen(screen.Image) {
+      Shot(screen) {
     setWindowTitle(QStringLiteral("마우스로 클릭..."));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
-    const qreal ratio = Screen.devicePixelRatio() > 0 ? Screen.devicePixelRatio() : 1.0;
-    setGeometry(QRect(screen.Origin, (QSizeF(Screen.size()) / ratio).toSize()));
+    setGeometry(QRect(screen.Origin, (QSizeF(Screen.size()) / PictureRatio(Screen)).toSize()));
 }
 
-void TCaptureObjectForm::FormMouseUp(const QPoint& globalPoint) {
-    ClickPoint = globalPoint;
+void TCaptureObjectForm::FormMouseUp(const QPoint& picturePixel) {
+    ClickPoint = picturePixel;
     accept();
 }
 
@@ -25,7 +26,8 @@ void TCaptureObjectForm::paintEvent(QPaintEvent* event) {
 }
 
 void TCaptureObjectForm::mouseReleaseEvent(QMouseEvent* event) {
-    FormMouseUp(event->globalPosition().toPoint());
+    ShownAs = CurrentScreenGrabber().FrameOf(winId());
+    FormMouseUp(PicturePixelAt(Shot, event->position()));
 }
 
 void TCaptureObjectForm::showEvent(QShowEvent* event) {

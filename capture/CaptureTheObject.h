@@ -16,10 +16,12 @@ class TCaptureObjectForm : public QDialog {
 public:
     explicit TCaptureObjectForm(const ScreenShot& screen, QWidget* parent = nullptr);
 
-    // Where the button was released, in screen coordinates.
+    // Where the button was released: the screen picture's pixel there.
     QPoint ClickPoint;
+    // How the windowing system showed the overlay at the click (ScreenGrabber::FrameOf).
+    quint64 ShownAs = 0;
 
-    void FormMouseUp(const QPoint& globalPoint);
+    void FormMouseUp(const QPoint& picturePixel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,5 +29,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QImage Screen;
+    ScreenShot Shot;
+    const QImage& Screen = Shot.Image;
 };

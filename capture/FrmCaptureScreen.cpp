@@ -1,5 +1,8 @@
 #include "FrmCaptureScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,14 +17,13 @@ QPointer<TSCaptureForm> SCaptureForm;
 
 TSCaptureForm::TSCaptureForm(TMainForm& owner, const ScreenShot& screen)
     : QWidget(&owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Owner(owner), Screen(screen.Image) {
+      Owner(owner), Shot(screen) {
     setWindowTitle(QStringLiteral("☆ 클릭하세요 ☆"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     setMouseTracking(false);
-    const qreal ratio = Screen.devicePixelRatio() > 0 ? Screen.devicePixelRatio() : 1.0;
-    setGeometry(QRect(screen.Origin, (QSizeF(Screen.size()) / ratio).toSize()));
+    setGeometry(QRect(screen.Origin, (QSizeF(Screen.size()) / PictureRatio(Screen)).toSize()));
 
     popCapture = new QMenu(this);
     popMenuCapture = popCapture->addAction(QStringLiteral("캡쳐 하기"));
@@ -61,8 +63,8 @@ void TSCaptureForm::popMenuCaptureClick() {
     Dragging = false;
     // A selection that leaves nothing inside its outline captures nothing: the working picture
     // stays as it was rather than becoming an empty one.
-    if (const std::optional<TRect> area = CaptureArea(Selection)) {
-        const QImage part = CropScreenPicture(Screen, QPoint(0, 0), ToQRect(*area));
+    if (const std::optional<TRect> area = CaptureArea(Selection, OutlineWidth(PictureRatio(Screen)))) {
+        const QImage part = CropScreenPicture(Screen, ToQRect(*area));
         BitmapHandle picture;
         if (!part.isNull() && L_ConvertFromDDB(nullptr, &picture, part) == SUCCESS)
             Owner.AcceptPicture(std::move(picture), CapturedPictureName);
@@ -80,30 +82,36 @@ void TSCaptureForm::paintEvent(QPaintEvent* event) {
     p.drawImage(QPoint(0, 0), Screen);
     const QRect r = ToQRect(Selection);
     if (r.isEmpty()) return;
+    // The selection counts the picture's pixels, which are the screen's.
+    const qreal ratio = PictureRatio(Screen);
+    p.scale(1 / ratio, 1 / ratio);
     // The outline is an exclusive-or of the picture beneath, so it shows on any colour.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setBrush(Qt::NoBrush);
     if (Dragging) {
-        p.setPen(QPen(QColor(0, 255, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+        const int width = OutlineWidth(ratio);
+        const qreal half = width / 2.0;
+        p.setPen(QPen(QColor(0, 255, 0), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(r).adjusted(half, half, -half, -half));
     } else {
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        const int width = std::max(1, int(std::lround(ratio)));
+        p.setPen(QPen(Qt::white, width, Qt::DotLine));
+        p.drawRect(QRectF(r).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
     }
 }
 
 void TSCaptureForm::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = PicturePixelAt(Shot, event->position());
     FormMouseDown(event->button(), TPoint{at.x(), at.y()});
 }
 
 void TSCaptureForm::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = PicturePixelAt(Shot, event->position());
     FormMouseMove(TPoint{at.x(), at.y()});
 }
 
 void TSCaptureForm::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = PicturePixelAt(Shot, event->position());
     FormMouseUp(TPoint{at.x(), at.y()}, event->globalPosition().toPoint());
 }
 

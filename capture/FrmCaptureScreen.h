@@ -33,7 +33,7 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;              // "캡처 종료"
 
-    // Client coordinates, which are the screen picture's pixels.
+    // The screen picture's pixels (the screen's own, also where the display is scaled).
     void FormMouseDown(Qt::MouseButton button, const TPoint& point);
     void FormMouseMove(const TPoint& point);
     void FormMouseUp(const TPoint& point, const QPoint& globalPoint);
@@ -53,7 +53,8 @@ protected:
 
 private:
     TMainForm& Owner;
-    QImage Screen;
+    ScreenShot Shot;
+    const QImage& Screen = Shot.Image;
     bool Restored = false;
 };
 

@@ -3,6 +3,8 @@
 // the picture the desktop wrote.
 
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,7 +52,7 @@ public:
 
     ScreenShot GrabScreen() override { return Request(false, TimeoutMs); }
     bool FindsWindows() const override { return false; }
-    std::optional<QRect> WindowRectAt(const QPoint&) override { return std::nullopt; }
+    std::optional<QRect> WindowRectAt(const QPoint&, quint64) override { return std::nullopt; }
     // The user picks in the desktop's own dialog, for as long as it takes.
     ScreenShot PickWindow() override { return Request(true, 10 * 60 * 1000); }
 
@@ -122,6 +124,15 @@ private:
             return shot;
         }
         shot.Image = picture.convertToFormat(QImage::Format_RGB32);
+        // The whole screen comes at its own pixels; on a scaled display it is shown, and cut,
+        // at them, as the X11 grabber's picture is.
+        if (!interactive) {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            if (screen && picture.size() == screen->size() * screen->devicePixelRatio()) {
+                shot.Image.setDevicePixelRatio(screen->devicePixelRatio());
+                shot.Origin = screen->geometry().topLeft();
+            }
+        }
         shot.Error.clear();
         return shot;
     }
@@ -144,7 +155,7 @@ class NoPortalGrabber final : public ScreenGrabber {
 public:
     ScreenShot GrabScreen() override { return {{}, {}, NoScreenshotPortalMessage}; }
     bool FindsWindows() const override { return false; }
-    std::optional<QRect> WindowRectAt(const QPoint&) override { return std::nullopt; }
+    std::optional<QRect> WindowRectAt(const QPoint&, quint64) override { return std::nullopt; }
     ScreenShot PickWindow() override { return GrabScreen(); }
 };
 

@@ -1,11 +1,15 @@
 #include "ScreenGrabber.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+
+#include "CaptureRules.h"
 
 
 const QString ScreenCaptureFailedMessage = QStringLiteral("화면을 캡처할 수 없습니다.");
@@ -47,7 +51,7 @@ public:
     bool FindsWindows() const override { return Connection() != nullptr; }
 
     // Descends from the root through the mapped child holding the point, as far as it goes.
-    std::optional<QRect> WindowRectAt(const QPoint& point) override {
+    std::optional<QRect> WindowRectAt(const QPoint& point, quint64 closedFrame) override {
         xcb_connection_t* c = Connection();
         if (!c) return std::nullopt;
         const xcb_setup_t* setup = xcb_get_setup(c);
@@ -56,6 +60,7 @@ public:
         const xcb_window_t root = it.data->root;
         // Windows closed just before (the object overlay) must be gone at the server first.
         SyncWithDisplay();
+        if (closedFrame) AwaitOffScreen(c, xcb_window_t(closedFrame));
 
         xcb_window_t window = root;
         for (int depth = 0; depth < 64; ++depth) {
@@ -88,8 +93,51 @@ public:
 
     ScreenShot PickWindow() override { return {{}, {}, ScreenCaptureFailedMessage}; }
 
+    quint64 FrameOf(WId window) override {
+        xcb_connection_t* c = Connection();
+        if (!c || !window) return 0;
+        xcb_window_t w = xcb_window_t(window);
+        for (int depth = 0; depth < 64; ++depth) {
+            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+            if (!tree) return 0;
+            const xcb_window_t parent = tree->parent, root = tree->root;
+            free(tree);
+            if (parent == root || parent == XCB_NONE) return w;
+            w = parent;
+        }
+        return 0;
+    }
+
+    std::optional<QPoint> PointerPixel() override {
+        xcb_connection_t* c = Connection();
+        if (!c) return std::nullopt;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        if (!it.rem) return std::nullopt;
+        auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, it.data->root), nullptr);
+        if (!reply) return std::nullopt;
+        const QPoint at(reply->root_x, reply->root_y);
+        const bool onThisScreen = reply->same_screen;
+        free(reply);
+        if (!onThisScreen) return std::nullopt;
+        return at;
+    }
+
 private:
     static xcb_connection_t* Connection() { return X11Connection(); }
+
+    static bool Viewable(xcb_connection_t* c, xcb_window_t window) {
+        auto* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        return viewable;
+    }
+
+    static void AwaitOffScreen(xcb_connection_t* c, xcb_window_t frame) {
+        QElapsedTimer waited;
+        waited.start();
+        while (Viewable(c, frame) && waited.elapsed() < 1000) QThread::msleep(5);
+    }
 };
 
 // Platforms other than X11 and Wayland (offscreen, say): what Qt can read of the screen.
@@ -97,7 +145,7 @@ class QtScreenGrabber final : public ScreenGrabber {
 public:
     ScreenShot GrabScreen() override { return X11.GrabScreen(); }
     bool FindsWindows() const override { return false; }
-    std::optional<QRect> WindowRectAt(const QPoint&) override { return std::nullopt; }
+    std::optional<QRect> WindowRectAt(const QPoint&, quint64) override { return std::nullopt; }
     ScreenShot PickWindow() override { return {{}, {}, ScreenCaptureFailedMessage}; }
 
 private:
@@ -111,6 +159,12 @@ std::unique_ptr<ScreenGrabber> MakeDesktopGrabber() {
 }
 
 }  // namespace
+
+QPoint PicturePixelAt(const ScreenShot& screen, const QPointF& windowPoint) {
+    std::optional<QPoint> pointer = CurrentScreenGrabber().PointerPixel();
+    if (pointer) *pointer -= screen.Origin;
+    return PicturePixel(windowPoint, PictureRatio(screen.Image), pointer);
+}
 
 void SyncWithDisplay() {
     if (xcb_connection_t* c = X11Connection()) {

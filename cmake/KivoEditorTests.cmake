@@ -34,3 +34,16 @@ function(kivo_add_editor_tests)
     endforeach()
     set(KIVO_EDITOR_TEST_NAMES ${names} PARENT_SCOPE)
 endfunction()
+
+# kivo_add_scaled_xvfb_test(<XvfbTest> <scale>...)
+#
+# Runs an X server test once more for each display scale (QT_SCALE_FACTOR), as
+# <XvfbTest>.scale<scale>: there Qt's coordinates are no longer the X server's pixels.
+function(kivo_add_scaled_xvfb_test test_name)
+    foreach(scale ${ARGN})
+        add_test(NAME ${test_name}.scale${scale} COMMAND ${test_name})
+        set_tests_properties(${test_name}.scale${scale} PROPERTIES LABELS "xvfb"
+            RESOURCE_LOCK kivo_x_server
+            ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=${scale}")
+    endforeach()
+endfunction()

@@ -63,25 +63,60 @@ private slots:
         if (got) QVERIFY(*got == area);
     }
 
-    void ScreenPictureIsCroppedAtItsOrigin() {
+    void ScreenPictureIsCroppedInItsOwnPixels() {
         QImage screen(200, 100, QImage::Format_RGB32);
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 200; ++x) screen.setPixel(x, y, qRgb(x, y, 7));
-        // The picture's top-left pixel is at (1000, 50) on the screen.
-        const QImage part = CropScreenPicture(screen, QPoint(1000, 50), QRect(1010, 60, 30, 20));
+        const QImage part = CropScreenPicture(screen, QRect(10, 10, 30, 20));
         QCOMPARE(part.size(), QSize(30, 20));
         QCOMPARE(part.pixel(0, 0), qRgb(10, 10, 7));
         QCOMPARE(part.pixel(29, 19), qRgb(39, 29, 7));
         // Clipped to the picture; nothing when entirely off it.
-        QCOMPARE(CropScreenPicture(screen, QPoint(1000, 50), QRect(1190, 140, 40, 40)).size(),
-                 QSize(10, 10));
-        QVERIFY(CropScreenPicture(screen, QPoint(1000, 50), QRect(0, 0, 100, 40)).isNull());
-        QVERIFY(CropScreenPicture(screen, QPoint(0, 0), QRect()).isNull());
-        // A picture of twice the pixels per screen point.
+        QCOMPARE(CropScreenPicture(screen, QRect(190, 90, 40, 40)).size(), QSize(10, 10));
+        QVERIFY(CropScreenPicture(screen, QRect(-100, 0, 100, 40)).isNull());
+        QVERIFY(CropScreenPicture(screen, QRect()).isNull());
+        // A picture of a scaled screen is still cut at its own pixels, and the part has no ratio.
         screen.setDevicePixelRatio(2.0);
-        const QImage hidpi = CropScreenPicture(screen, QPoint(0, 0), QRect(10, 5, 20, 10));
-        QCOMPARE(hidpi.size(), QSize(40, 20));
-        QCOMPARE(hidpi.pixel(0, 0), qRgb(20, 10, 7));
+        const QImage hidpi = CropScreenPicture(screen, QRect(11, 5, 21, 10));
+        QCOMPARE(hidpi.size(), QSize(21, 10));
+        QCOMPARE(hidpi.pixel(0, 0), qRgb(11, 5, 7));
+        QCOMPARE(hidpi.devicePixelRatio(), 1.0);
+    }
+
+    // Qt reports the pointer in scaled units; the picture pixel under it is the screen pixel.
+    // The windowing system's pointer is taken when it agrees with the event's rounded point.
+    void PointerPositionsBecomeScreenPixels_data() {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QPoint>("pointer");  // (-1, -1): not known
+        QTest::addColumn<QPoint>("pixel");
+        const QPoint unknown(-1, -1);
+        QTest::newRow("unscaled") << QPointF(45, 33) << 1.0 << unknown << QPoint(45, 33);
+        QTest::newRow("2, fraction kept") << QPointF(100.5, 16.5) << 2.0 << unknown << QPoint(201, 33);
+        QTest::newRow("1.5, thirds") << QPointF(134.0, 20.6666667) << 1.5 << unknown << QPoint(201, 31);
+        QTest::newRow("2, rounded by Qt") << QPointF(130, 145) << 2.0 << QPoint(259, 289) << QPoint(259, 289);
+        QTest::newRow("1.5, rounded by Qt") << QPointF(13, 6) << 1.5 << QPoint(19, 9) << QPoint(19, 9);
+        QTest::newRow("pointer moved on") << QPointF(130, 145) << 2.0 << QPoint(262, 289) << QPoint(260, 290);
+        QTest::newRow("unscaled, moved on") << QPointF(45, 33) << 1.0 << QPoint(46, 33) << QPoint(45, 33);
+    }
+    void PointerPositionsBecomeScreenPixels() {
+        QFETCH(QPointF, point);
+        QFETCH(double, ratio);
+        QFETCH(QPoint, pointer);
+        QFETCH(QPoint, pixel);
+        const std::optional<QPoint> known =
+            pointer == QPoint(-1, -1) ? std::nullopt : std::optional<QPoint>(pointer);
+        QCOMPARE(PicturePixel(point, ratio, known), pixel);
+    }
+
+    void OutlineKeepsItsLooksWhenScaled() {
+        QCOMPARE(OutlineWidth(1.0), 2);
+        QCOMPARE(OutlineWidth(1.5), 3);
+        QCOMPARE(OutlineWidth(2.0), 4);
+        // A 9 x 9 selection keeps 5 x 5 inside an outline of 2, 1 x 1 inside one of 4.
+        QVERIFY(*CaptureArea(TRect{0, 0, 9, 9}, 2) == (TRect{2, 2, 7, 7}));
+        QVERIFY(*CaptureArea(TRect{0, 0, 9, 9}, 4) == (TRect{4, 4, 5, 5}));
+        QVERIFY(!CaptureArea(TRect{0, 0, 8, 8}, 4));
     }
 
     void CountdownCaptions() {

@@ -1,7 +1,8 @@
 // The three screen captures on a real X server, driven with real pointer events (xdotool through
 // the XTEST extension): windows of known colours lie under the main window, which each capture
 // hides first; the picture taken must hold exactly their pixels. Runs with or without a window
-// manager.
+// manager, and on a scaled display (QT_SCALE_FACTOR 1.5 and 2: the pointer is moved to X server
+// pixels, and the pictures hold the screen's own pixels, not Qt's scaled ones).
 
 #include <QDialog>
 #include <QPainter>
@@ -13,9 +14,12 @@
 #include "CaptureScreen.h"
 #include "CaptureTheObject.h"
 #include "FrmCaptureScreen.h"
+#include "CaptureRules.h"
 #include "support/EditorFixture.h"
+#include "support/XServerKeys.h"
 
 using kivo::test::EditorFixture;
+using kivo::test::ServerPixel;
 using kivo::test::SamePixels;
 using kivo::test::TestPhoto;
 using kivo::test::WhenModal;
@@ -23,6 +27,9 @@ using kivo::test::WhenModal;
 namespace {
 
 bool Xdo(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
+
+// The display's scale: Qt's units per X server pixel.
+qreal Scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
 
 bool MoveTo(const QPoint& p) {
     return Xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
@@ -97,13 +104,23 @@ ColorRef Ref(const QColor& c) {
     return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
 
-// The picture shows the known colours' window area inside (window coordinates) at its (0, 0).
+// The picture shows the known colours' window area inside (the window's X server pixels from
+// its top-left corner) at its (0, 0).
 bool ShowsQuadrants(const BitmapHandle& b, const QRect& inside) {
-    if (b.Width != inside.width() || b.Height != inside.height()) return false;
+    if (b.Width != inside.width() || b.Height != inside.height()) {
+        qWarning() << "picture" << b.Width << "x" << b.Height << "instead of" << inside.size();
+        return false;
+    }
+    const qreal scale = Scale();
     for (int y = 0; y < b.Height; ++y)
-        for (int x = 0; x < b.Width; ++x)
-            if (L_GetPixelColor(&b, x, y) != Ref(Quadrant(x + inside.x(), y + inside.y())))
+        for (int x = 0; x < b.Width; ++x) {
+            const int wx = x + inside.x(), wy = y + inside.y();
+            const QColor want = Quadrant(wx < 120 * scale ? 0 : 120, wy < 80 * scale ? 0 : 80);
+            if (L_GetPixelColor(&b, x, y) != Ref(want)) {
+                qWarning() << "picture pixel" << x << y << "is not" << want;
                 return false;
+            }
+        }
     return true;
 }
 
@@ -129,7 +146,8 @@ struct XFixture {
         Form.raise();
         QTest::qWait(200);
     }
-    QPoint At(int x, int y) const { return Colours.mapToGlobal(QPoint(x, y)); }
+    // The X server pixel at (x, y) server pixels from the known colours' top-left corner.
+    QPoint At(int x, int y) const { return ServerPixel(Colours.mapToGlobal(QPoint(0, 0))) + QPoint(x, y); }
     TSCaptureForm* StartRectangle() {
         Form.RunCommand("TBXItemImgCaptures", CaptureRectangleTag);
         TSCaptureForm* overlay = SCaptureForm.data();
@@ -138,7 +156,7 @@ struct XFixture {
     }
     // Clicks an entry of an open menu with the pointer.
     static bool Choose(QMenu* menu, QAction* entry) {
-        return ClickAt(menu->mapToGlobal(menu->actionGeometry(entry).center()));
+        return ClickAt(ServerPixel(menu->mapToGlobal(menu->actionGeometry(entry).center())));
     }
     bool Unchanged() const {
         return SamePixels(Form.WorkBitmap, Before) && SamePixels(Form.OriginalBitmap, Before);
@@ -159,18 +177,31 @@ private slots:
         XFixture f;
         f.Form.RunCommand("TBXItemImgCaptures", CaptureDesktopTag);
         QVERIFY(f.Form.isVisible());
+        // The whole screen at its own pixels.
+        QProcess server;
+        server.start("xdotool", {"getdisplaygeometry"});
+        QVERIFY(server.waitForFinished());
+        const QString size = QString::number(f.Form.WorkBitmap.Width) + " " +
+                             QString::number(f.Form.WorkBitmap.Height);
+        QCOMPARE(QString::fromLatin1(server.readAllStandardOutput()).trimmed(), size);
         const QPoint origin = f.At(0, 0);
+        const int w = qRound(240 * Scale()), h = qRound(160 * Scale());
         BitmapHandle part;
-        const BitmapRect r{origin.x(), origin.y(), origin.x() + 240, origin.y() + 160};
-        QCOMPARE(L_CopyBitmapRect(&part, &f.Form.WorkBitmap, r.Left, r.Top, 240, 160), int(SUCCESS));
-        QVERIFY(ShowsQuadrants(part, QRect(0, 0, 240, 160)));
+        QCOMPARE(L_CopyBitmapRect(&part, &f.Form.WorkBitmap, origin.x(), origin.y(), w, h),
+                 int(SUCCESS));
+        QVERIFY(ShowsQuadrants(part, QRect(0, 0, w, h)));
         QVERIFY(SamePixels(f.Form.UndoBitmap, f.Before));
     }
 
     void DraggedRectangleEitherWayTakesTheSameArea() {
         XFixture f;
-        // The selection's outline runs 2 pixels inside it: the capture is (20, 10)-(200, 130).
-        const QPoint upperLeft = f.At(18, 8), lowerRight = f.At(202, 132);
+        // The selection's outline runs inside it, 2 points wide: the capture is what lies within.
+        // Odd server pixels, which are no whole number of Qt's units at scale 1.5 or 2.
+        const int right = int(201 * Scale()) | 1, bottom = int(131 * Scale()) | 1;
+        const QPoint upperLeft = f.At(19, 9), lowerRight = f.At(right, bottom);
+        const int outline = OutlineWidth(Scale());
+        const QRect chosen = QRect(QPoint(19, 9), QPoint(right - 1, bottom - 1))
+                                 .adjusted(outline, outline, -outline, -outline);
         BitmapHandle first;
         for (bool reverse : {true, false}) {
             TSCaptureForm* overlay = f.StartRectangle();
@@ -182,7 +213,7 @@ private slots:
             QVERIFY(f.Choose(overlay->popCapture, overlay->popMenuCapture));
             QTRY_VERIFY(!SCaptureForm);
             QTRY_VERIFY(f.Form.isVisible());
-            QVERIFY(ShowsQuadrants(f.Form.WorkBitmap, QRect(20, 10, 180, 120)));
+            QVERIFY(ShowsQuadrants(f.Form.WorkBitmap, chosen));
             if (reverse)
                 L_CopyBitmap(&first, &f.Form.WorkBitmap);
             else
@@ -209,7 +240,9 @@ private slots:
         XFixture f;
         TSCaptureForm* overlay = f.StartRectangle();
         QVERIFY(overlay);
-        QVERIFY(DragWithPointer(f.At(60, 60), f.At(63, 63)));
+        // Nothing is left inside the outline (2 points wide on each side).
+        const int outline = OutlineWidth(Scale());
+        QVERIFY(DragWithPointer(f.At(60, 60), f.At(60 + 2 * outline, 60 + 2 * outline)));
         QTRY_VERIFY(overlay->popCapture->isVisible());
         QVERIFY(f.Choose(overlay->popCapture, overlay->popMenuCapture));
         QTRY_VERIFY(!SCaptureForm);
@@ -219,7 +252,7 @@ private slots:
 
     void ObjectCaptureTakesTheButtonAlone() {
         XFixture f;
-        const QPoint button = f.Dialog.Button->mapToGlobal(QPoint(30, 20));
+        const QPoint button = ServerPixel(f.Dialog.Button->mapToGlobal(QPoint(30, 20)));
         auto ran = WhenModal<TCaptureObjectForm>([&](TCaptureObjectForm* overlay) {
             QVERIFY(QTest::qWaitForWindowExposed(overlay));
             QTest::qWait(100);
@@ -229,11 +262,13 @@ private slots:
         QVERIFY(*ran);
         QVERIFY(f.Form.isVisible());
         const BitmapHandle& b = f.Form.WorkBitmap;
-        QCOMPARE(b.Width, 100);
-        QCOMPARE(b.Height, 40);
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 100; ++x)
-                QCOMPARE(L_GetPixelColor(&b, x, y), Ref(x < 50 ? ButtonLeft : ButtonRight));
+        // The button's own pixels on the screen, no more, no fewer.
+        const int w = qRound(100 * Scale()), h = qRound(40 * Scale());
+        QCOMPARE(b.Width, w);
+        QCOMPARE(b.Height, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                QCOMPARE(L_GetPixelColor(&b, x, y), Ref(x < w / 2 ? ButtonLeft : ButtonRight));
         QVERIFY(SamePixels(f.Form.OriginalBitmap, f.Before));
     }
 };

@@ -39,7 +39,7 @@ public:
         return {Screen, QPoint(0, 0), {}};
     }
     bool FindsWindows() const override { return true; }
-    std::optional<QRect> WindowRectAt(const QPoint& p) override {
+    std::optional<QRect> WindowRectAt(const QPoint& p, quint64) override {
         AskedAt.push_back(p);
         return Window;
     }

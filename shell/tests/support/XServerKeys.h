@@ -3,13 +3,26 @@
 // Keys pressed on a real X server for the *XvfbTest tests: xdotool sends them through the XTEST
 // extension to the window that has the server's input focus.
 
+#include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <QtTest>
 
 namespace kivo::test {
+
+// Where a point of Qt's screen coordinates is in the X server's own pixels, which xdotool and
+// the server count: on a scaled display (QT_SCALE_FACTOR) Qt scales each screen about its
+// top-left corner.
+inline QPoint ServerPixel(const QPointF& global) {
+    QScreen* screen = QGuiApplication::screenAt(global.toPoint());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QPointF origin = screen->geometry().topLeft();
+    const QPointF pixel = origin + (global - origin) * screen->devicePixelRatio();
+    return QPoint(qRound(pixel.x()), qRound(pixel.y()));
+}
 
 // Presses and releases one key (or chord, "ctrl+a") by its X key name.
 inline bool PressKey(const QString& name) {
@@ -43,7 +56,7 @@ inline bool WindowManagerRunning(int timeoutMs = 30000) {
 // the window active before the server has moved its focus (the first key is then lost).
 inline void FocusAtServer(QWidget* window) {
     QVERIFY(QTest::qWaitForWindowExposed(window));  // a window not yet mapped takes no focus
-    const QPoint centre = window->mapToGlobal(window->rect().center());
+    const QPoint centre = ServerPixel(window->mapToGlobal(window->rect().center()));
     QProcess::execute("xdotool",
                       {"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     window->activateWindow();
