@@ -1,5 +1,6 @@
 // Frames and borders on a 24-megapixel photo, in memory: composing a shipped frame around it and
-// placing the photo (the frame dialog's OK), and stretching a shipped border over it and blending
+// placing the photo (the frame dialog's OK), with the frame's own pieces and with them scaled to
+// the photo ("사진 크기에 맞추기", the goal: at most twice the time), and stretching a shipped border over it and blending
 // it through its alpha (the border dialog's OK). A copy of the picture is the yardstick.
 //
 // Run: bench/frame_bench [benchmark flags]    the benchmarks
@@ -42,7 +43,7 @@ void Copy(benchmark::State& state) {
     }
 }
 
-void Frame(benchmark::State& state, const char* name) {
+void Frame(benchmark::State& state, const char* name, bool fit) {
     TKivoFrame frame;
     if (frame.LoadFromFile(Content + "/KIVO Frames/" + name + ".kfrm") != SUCCESS) {
         state.SkipWithError("frame file missing: build the content first");
@@ -51,7 +52,8 @@ void Frame(benchmark::State& state, const char* name) {
     for (auto _ : state) {
         // FramePicture without the copy of the photo it would consume.
         BitmapHandle framed;
-        ComposeFramedPhoto(frame, Photo(), &framed);
+        ComposeFramedPhoto(frame, Photo(), &framed,
+                           fit ? FrameFitScale(Photo().Width, Photo().Height) : 1.0);
         benchmark::DoNotOptimize(framed.Data());
     }
 }
@@ -67,8 +69,10 @@ void Border(benchmark::State& state, const char* path) {
 }
 
 BENCHMARK(Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Frame, wood_stretched, "wood")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Frame, gingham_tiled, "gingham")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, wood_stretched, "wood", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, wood_stretched_fit, "wood", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, gingham_tiled, "gingham", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Frame, gingham_tiled_fit, "gingham", true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Border, holly, "X-MAS/holly.png")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Border, canvas, "TEXTURE/canvas.png")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "FrmInputFrame.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -101,6 +102,12 @@ TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QD
     btnCANCEL->setGeometry(467, 300, 80, 28);
     connect(btnOK, &QPushButton::clicked, this, &TInputFrameForm::btnOKClick);
     connect(btnCANCEL, &QPushButton::clicked, this, &QDialog::reject);
+    chkFitToPhoto = new QCheckBox(tr("사진 크기에 맞추기"), this);
+    chkFitToPhoto->setObjectName("chkFitToPhoto");
+    chkFitToPhoto->setGeometry(300, 268, 247, 22);
+    chkFitToPhoto->setChecked(true);
+    chkFitToPhoto->setToolTip(tr("액자의 두께를 사진의 크기에 맞춰 어떤 사진에서도 같은 모양이 되게 합니다."));
+    connect(chkFitToPhoto, &QCheckBox::toggled, this, &TInputFrameForm::chkFitToPhotoClick);
 
     PRBackPanel = new QWidget(this);
     PRBackPanel->setObjectName("PRBackPanel");
@@ -113,6 +120,8 @@ TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QD
 
     // The preview: the picture fitted into the paint box; PreviewSource stays as it is.
     if (work.Allocated()) {
+        WorkWidth = work.Width;
+        WorkHeight = work.Height;
         L_CopyBitmap(&PreviewBitmap, &work);
         TRect fitted{0, 0, work.Width, work.Height};
         FitRect(fitted, PaintBox->width(), PaintBox->height());
@@ -220,9 +229,20 @@ int TInputFrameForm::RebuildPreview() {
     TKivoFrame frame;
     if (const int status = frame.LoadFromFile(Local(SelectedFramePath)); status != SUCCESS) return status;
     BitmapHandle framed;
-    if (const int status = ComposeFramedPhoto(frame, PreviewSource, &framed); status != SUCCESS) return status;
+    if (const int status = ComposeFramedPhoto(frame, PreviewSource, &framed, PreviewPieceScale());
+        status != SUCCESS)
+        return status;
     PreviewBitmap = std::move(framed);
     return SUCCESS;
+}
+
+double TInputFrameForm::PreviewPieceScale() const {
+    const double okScale = chkFitToPhoto->isChecked() ? FrameFitScale(WorkWidth, WorkHeight) : 1.0;
+    return WorkWidth > 0 ? okScale * PreviewSource.Width / WorkWidth : okScale;
+}
+
+void TInputFrameForm::chkFitToPhotoClick() {
+    if (!SelectedFramePath.isEmpty()) RebuildPreview();
 }
 
 void TInputFrameForm::btnOKClick() {
@@ -238,7 +258,8 @@ int TInputFrameForm::MakeResult(const BitmapHandle& work) {
     TKivoFrame frame;
     if (const int status = frame.LoadFromFile(Local(SelectedFramePath)); status != SUCCESS) return status;
     BitmapHandle framed;
-    if (const int status = ComposeFramedPhoto(frame, work, &framed); status != SUCCESS) return status;
+    const double scale = chkFitToPhoto->isChecked() ? FrameFitScale(work.Width, work.Height) : 1.0;
+    if (const int status = ComposeFramedPhoto(frame, work, &framed, scale); status != SUCCESS) return status;
     framed.Metadata = work.Metadata;  // still the same photo
     Result = std::move(framed);
     return SUCCESS;

@@ -2,7 +2,8 @@
 
 // TInputFrameForm: the photo frame dialog. It lists the frame files of the frames folder as
 // thumbnails (each cached as a ".BMP" beside its frame), previews the working picture inside the
-// chosen frame, and on OK the command replaces WorkBitmap by the framed picture.
+// chosen frame, and on OK the command replaces WorkBitmap by the framed picture. The preview is
+// what OK makes, reduced: the frame's pieces are scaled as the photo is.
 
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ListedFile.h"
 #include "kivo/imaging/Bitmap.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -78,6 +80,9 @@ public:
     QLabel* lblApply = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCANCEL = nullptr;
+    // Checked: the frame's pieces are scaled to the picture's size (FramePicture's fit), so the
+    // frame looks the same on any photo; unchecked: the frame file's own pixel sizes.
+    QCheckBox* chkFitToPhoto = nullptr;
     QWidget* PRBackPanel = nullptr;
     TBannerStrip* RxGIF = nullptr;
 
@@ -89,6 +94,11 @@ public:
     void SelectFrame(int index);
     void btnOKClick();
     void lblGoAlbumClick();
+    // The preview rebuilt for the box's new state.
+    void chkFitToPhotoClick();
+    // The scale the preview's frame pieces take: what OK's frame is to the picture, the preview's
+    // is to PreviewSource.
+    double PreviewPieceScale() const;
     // What OK does to the picture, made before the picture is touched: Result := work inside the
     // chosen frame (its metadata kept). SUCCESS, or the status of what failed; Result is then
     // empty.
@@ -103,4 +113,7 @@ private:
     void AddThumbnail(int index, const QString& name, const QString& thumbnailPath);
     int RebuildPreview();
     QWidget* FrameViewContent = nullptr;
+    // The working picture's size, which OK frames.
+    int WorkWidth = 0;
+    int WorkHeight = 0;
 };

@@ -1,6 +1,8 @@
 #include "KivoFrame.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -138,40 +140,78 @@ void CopyPhotoRows(BitmapHandle& colourOut, const BitmapHandle& photo, int left,
     });
 }
 
-// Compose, with the black fill left out of the rectangle [hx0, hx1) × [hy0, hy1) of the colour
-// picture (where the caller's photo goes).
-int ComposeFrame(const TKivoFrame& frame, int innerWidth, int innerHeight,
-                 BitmapHandle* colourOut, BitmapHandle* maskOut, const Rect64& hole) {
-    if (!colourOut) return ERROR_INV_PARAMETER;
+// The eight pieces of a frame in drawing order, and where each is read from: a rectangle of a
+// colour picture and of its mask (none: the mask is not drawn).
+enum Piece { TopPiece, BottomPiece, LeftPiece, RightPiece, TopLeftPiece, TopRightPiece,
+             BottomLeftPiece, BottomRightPiece, PieceCount };
+struct PieceSource {
+    const BitmapHandle* Colour = nullptr;
+    const BitmapHandle* Mask = nullptr;
+    Rect64 Rect{0, 0, 0, 0};
+};
+using PieceSources = std::array<PieceSource, PieceCount>;
+
+// The pieces as the frame file lays them out in its picture (iw × ih):
+//   top-left     (0, 0, TopLeftWidth, TopLeftHeight)
+//   top          (TopLeftWidth, 0, TopLeftWidth + TopWidth, TopHeight)
+//   top-right    (iw − TopRightWidth, 0, iw, TopRightHeight)
+//   left         (0, TopLeftHeight, LeftWidth, TopLeftHeight + LeftHeight)
+//   right        (iw − RightWidth, TopRightHeight, iw, TopRightHeight + RightHeight)
+//   bottom-left  (0, ih − BottomLeftHeight, BottomLeftWidth, ih)
+//   bottom       (BottomLeftWidth, ih − BottomHeight, BottomLeftWidth + BottomWidth, ih)
+//   bottom-right (iw − BottomRightWidth, ih − BottomRightHeight, iw, ih)
+PieceSources FilePieces(const TKivoFrame& frame, bool withMask) {
     const TKivoFrameHeader& f = frame.Header;
-    const TKivoImage& image = frame.Image;
+    const int64_t iw = frame.Image.Width(), ih = frame.Image.Height();
+    const Rect64 rects[PieceCount] = {
+        {f.TopLeftWidth, 0, int64_t(f.TopLeftWidth) + f.TopWidth, f.TopHeight},
+        {f.BottomLeftWidth, ih - f.BottomHeight, int64_t(f.BottomLeftWidth) + f.BottomWidth, ih},
+        {0, f.TopLeftHeight, f.LeftWidth, int64_t(f.TopLeftHeight) + f.LeftHeight},
+        {iw - f.RightWidth, f.TopRightHeight, iw, int64_t(f.TopRightHeight) + f.RightHeight},
+        {0, 0, f.TopLeftWidth, f.TopLeftHeight},
+        {iw - f.TopRightWidth, 0, iw, f.TopRightHeight},
+        {0, ih - f.BottomLeftHeight, f.BottomLeftWidth, ih},
+        {iw - f.BottomRightWidth, ih - f.BottomRightHeight, iw, ih},
+    };
+    PieceSources pieces;
+    for (int i = 0; i < PieceCount; ++i)
+        pieces[size_t(i)] = {&frame.Image.Bitmap, withMask ? &frame.Image.Mask : nullptr, rects[i]};
+    return pieces;
+}
+
+// Compose for header f with the pieces read from `pieces` (none: a frame without a picture,
+// all black), with the black fill left out of the rectangle `hole` of the colour picture (where
+// the caller's photo goes). maskPalette: the palette the composed mask takes.
+int ComposePieces(const TKivoFrameHeader& f, const PieceSources* pieces, int innerWidth,
+                  int innerHeight, BitmapHandle* colourOut, BitmapHandle* maskOut,
+                  const ColorPalette* maskPalette, const Rect64& hole) {
+    if (!colourOut) return ERROR_INV_PARAMETER;
     const int64_t W = int64_t(innerWidth) + f.ExtraWidth, H = int64_t(innerHeight) + f.ExtraHeight;
     if (W <= 0 || H <= 0 || W > INT32_MAX || H > INT32_MAX) return ERROR_INV_PARAMETER;
     int status = L_CreateBitmap(colourOut, 1, int(W), int(H), 24);
     if (status != SUCCESS) return status;
     FillBlackOutside(*colourOut, hole.Left, hole.Top, hole.Right, hole.Bottom);
-    const bool withMask = maskOut && image.Mask.Allocated() && image.Mask.BitsPerPixel == 8;
     if (maskOut) {
         status = L_CreateBitmap(maskOut, 1, int(W), int(H), 8);
         if (status != SUCCESS) {
             L_FreeBitmap(colourOut);
             return status;
         }
-        if (withMask && !image.Mask.Palette.empty()) maskOut->Palette = L_DupPalette(image.Mask.Palette);
+        if (maskPalette && !maskPalette->empty()) maskOut->Palette = L_DupPalette(*maskPalette);
         L_FillBitmap(maskOut, RGBColor(0, 0, 0));
     }
-    if (!image.IsLoaded()) return SUCCESS;
-    const int64_t iw = image.Width(), ih = image.Height();
+    if (!pieces) return SUCCESS;
 
-    auto draw = [&](const Rect64& s, const Rect64& d) {
-        PaintPiece<3>(*colourOut, image.Bitmap, s, d);
-        if (withMask) PaintPiece<1>(*maskOut, image.Mask, s, d);
+    auto draw = [&](Piece piece, const Rect64& d) {
+        const PieceSource& p = (*pieces)[size_t(piece)];
+        PaintPiece<3>(*colourOut, *p.Colour, p.Rect, d);
+        if (maskOut && p.Mask) PaintPiece<1>(*maskOut, *p.Mask, p.Rect, d);
     };
     // One edge: its piece stretched between the corners, or repeated at its own size from the
     // first corner until a copy reaches the second (signed test; at least one copy when the
     // step is positive). Copies that would land wholly outside the picture are not drawn, which
     // changes no pixel.
-    auto edge = [&](const Rect64& piece, bool across, int64_t first, int64_t last, int64_t step,
+    auto edge = [&](Piece piece, bool across, int64_t first, int64_t last, int64_t step,
                     int64_t near, int64_t far) {
         // across: the edge runs along x between first and last, its other extent near..far.
         auto at = [&](int64_t a, int64_t b) {
@@ -193,22 +233,134 @@ int ComposeFrame(const TKivoFrame& frame, int innerWidth, int innerHeight,
             draw(piece, at(a, a + step));
         }
     };
-    edge({f.TopLeftWidth, 0, int64_t(f.TopLeftWidth) + f.TopWidth, f.TopHeight}, true,
-         f.TopLeftWidth, W - f.TopRightWidth, f.TopWidth, 0, f.TopHeight);
-    edge({f.BottomLeftWidth, ih - f.BottomHeight, int64_t(f.BottomLeftWidth) + f.BottomWidth, ih},
-         true, f.BottomLeftWidth, W - f.BottomRightWidth, f.BottomWidth, H - f.BottomHeight, H);
-    edge({0, f.TopLeftHeight, f.LeftWidth, int64_t(f.TopLeftHeight) + f.LeftHeight}, false,
-         f.TopLeftHeight, H - f.BottomLeftHeight, f.LeftHeight, 0, f.LeftWidth);
-    edge({iw - f.RightWidth, f.TopRightHeight, iw, int64_t(f.TopRightHeight) + f.RightHeight},
-         false, f.TopRightHeight, H - f.BottomRightHeight, f.RightHeight, W - f.RightWidth, W);
+    edge(TopPiece, true, f.TopLeftWidth, W - f.TopRightWidth, f.TopWidth, 0, f.TopHeight);
+    edge(BottomPiece, true, f.BottomLeftWidth, W - f.BottomRightWidth, f.BottomWidth,
+         H - f.BottomHeight, H);
+    edge(LeftPiece, false, f.TopLeftHeight, H - f.BottomLeftHeight, f.LeftHeight, 0, f.LeftWidth);
+    edge(RightPiece, false, f.TopRightHeight, H - f.BottomRightHeight, f.RightHeight,
+         W - f.RightWidth, W);
 
-    draw({0, 0, f.TopLeftWidth, f.TopLeftHeight}, {0, 0, f.TopLeftWidth, f.TopLeftHeight});
-    draw({iw - f.TopRightWidth, 0, iw, f.TopRightHeight},
-         {W - f.TopRightWidth, 0, W, f.TopRightHeight});
-    draw({0, ih - f.BottomLeftHeight, f.BottomLeftWidth, ih},
-         {0, H - f.BottomLeftHeight, f.BottomLeftWidth, H});
-    draw({iw - f.BottomRightWidth, ih - f.BottomRightHeight, iw, ih},
-         {W - f.BottomRightWidth, H - f.BottomRightHeight, W, H});
+    draw(TopLeftPiece, {0, 0, f.TopLeftWidth, f.TopLeftHeight});
+    draw(TopRightPiece, {W - f.TopRightWidth, 0, W, f.TopRightHeight});
+    draw(BottomLeftPiece, {0, H - f.BottomLeftHeight, f.BottomLeftWidth, H});
+    draw(BottomRightPiece, {W - f.BottomRightWidth, H - f.BottomRightHeight, W, H});
+    return SUCCESS;
+}
+
+// Compose as the frame file lays it out.
+int ComposeFrame(const TKivoFrame& frame, int innerWidth, int innerHeight,
+                 BitmapHandle* colourOut, BitmapHandle* maskOut, const Rect64& hole) {
+    const TKivoImage& image = frame.Image;
+    const bool withMask = maskOut && image.Mask.Allocated() && image.Mask.BitsPerPixel == 8;
+    const PieceSources pieces = FilePieces(frame, withMask);
+    return ComposePieces(frame.Header, image.IsLoaded() ? &pieces : nullptr, innerWidth,
+                         innerHeight, colourOut, maskOut, withMask ? &image.Mask.Palette : nullptr,
+                         hole);
+}
+
+// A frame with its pieces resampled: the header's sizes and photo position scaled, and each
+// piece as a picture of its own at its new size (colour only: the framed photo needs no mask).
+struct ScaledFrame {
+    TKivoFrameHeader Header;
+    std::array<BitmapHandle, PieceCount> Pieces;
+    PieceSources Sources() const {
+        PieceSources sources;
+        for (int i = 0; i < PieceCount; ++i) {
+            const BitmapHandle& b = Pieces[size_t(i)];
+            sources[size_t(i)] = {&b, nullptr, {0, 0, b.Width, b.Height}};
+        }
+        return sources;
+    }
+};
+
+// Whether every piece of positive size lies inside the frame picture and no size is negative:
+// only such a frame is resampled (a damaged one is composed as it is).
+bool PiecesInsidePicture(const TKivoFrame& frame) {
+    const TKivoFrameHeader& f = frame.Header;
+    for (const int32_t v : {f.TopLeftWidth, f.TopLeftHeight, f.TopWidth, f.TopHeight,
+                            f.TopRightWidth, f.TopRightHeight, f.LeftWidth, f.LeftHeight,
+                            f.RightWidth, f.RightHeight, f.BottomLeftWidth, f.BottomLeftHeight,
+                            f.BottomWidth, f.BottomHeight, f.BottomRightWidth, f.BottomRightHeight})
+        if (v < 0) return false;
+    const int64_t iw = frame.Image.Width(), ih = frame.Image.Height();
+    for (const PieceSource& p : FilePieces(frame, false)) {
+        const Rect64& r = p.Rect;
+        if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
+        if (r.Left < 0 || r.Top < 0 || r.Right > iw || r.Bottom > ih) return false;
+    }
+    return true;
+}
+
+// piece (from picture's rectangle r) resampled to w × h with the cubic filter. A tiled piece
+// is resampled between copies of itself (repeat: along x, along y), so that its copies still
+// join without a seam.
+int ResamplePiece(const BitmapHandle& picture, const Rect64& r, int w, int h, int repeat,
+                  BitmapHandle* out) {
+    if (w <= 0 || h <= 0 || r.Right <= r.Left || r.Bottom <= r.Top) return SUCCESS;  // no piece
+    BitmapHandle piece;
+    const int pw = int(r.Right - r.Left), ph = int(r.Bottom - r.Top);
+    if (int status = L_CopyBitmapRect(&piece, &picture, int(r.Left), int(r.Top), pw, ph);
+        status != SUCCESS)
+        return status;
+    if (pw == w && ph == h) {
+        *out = std::move(piece);
+        return SUCCESS;
+    }
+    const int copiesX = repeat == 1 ? 3 : 1, copiesY = repeat == 2 ? 3 : 1;
+    BitmapHandle strip;
+    if (int status = L_CreateBitmap(&strip, 1, pw * copiesX, ph * copiesY, 24); status != SUCCESS)
+        return status;
+    for (int cy = 0; cy < copiesY; ++cy)
+        for (int y = 0; y < ph; ++y)
+            for (int cx = 0; cx < copiesX; ++cx)
+                std::memcpy(strip.Row(cy * ph + y) + size_t(cx) * size_t(pw) * 3, piece.Row(y),
+                            size_t(pw) * 3);
+    if (int status = L_SizeBitmap(&strip, w * copiesX, h * copiesY, SIZE_BICUBIC); status != SUCCESS)
+        return status;
+    // The middle copy.
+    return L_CopyBitmapRect(out, &strip, copiesX == 3 ? w : 0, copiesY == 3 ? h : 0, w, h);
+}
+
+int ScaleFramePieces(const TKivoFrame& frame, double scale, ScaledFrame* scaled) {
+    const TKivoFrameHeader& f = frame.Header;
+    // Every size and position through one rounding, so sizes equal in the file (a corner and
+    // its edge, the photo's position and the left edge) stay equal; a piece keeps one pixel.
+    const auto g = [scale](int64_t v) {
+        const int64_t r = std::llround(double(v) * scale);
+        return int32_t(std::clamp<int64_t>(v > 0 ? std::max<int64_t>(r, 1) : r, INT32_MIN / 2,
+                                           INT32_MAX / 2));
+    };
+    TKivoFrameHeader& h = scaled->Header;
+    h = f;
+    for (int32_t* v : {&h.TopLeftWidth, &h.TopLeftHeight, &h.TopWidth, &h.TopHeight,
+                       &h.TopRightWidth, &h.TopRightHeight, &h.LeftWidth, &h.LeftHeight,
+                       &h.RightWidth, &h.RightHeight, &h.BottomLeftWidth, &h.BottomLeftHeight,
+                       &h.BottomWidth, &h.BottomHeight, &h.BottomRightWidth, &h.BottomRightHeight,
+                       &h.PhotoLeft, &h.PhotoTop})
+        *v = g(*v);
+    // The margins beyond the photo scale as the margins before it do.
+    h.ExtraWidth = h.PhotoLeft + g(int64_t(f.ExtraWidth) - f.PhotoLeft);
+    h.ExtraHeight = h.PhotoTop + g(int64_t(f.ExtraHeight) - f.PhotoTop);
+    const int tiled = f.Stretch == 0;
+    const struct {
+        Piece Which;
+        int W, H, Repeat;
+    } sizes[PieceCount] = {
+        {TopPiece, h.TopWidth, h.TopHeight, tiled ? 1 : 0},
+        {BottomPiece, h.BottomWidth, h.BottomHeight, tiled ? 1 : 0},
+        {LeftPiece, h.LeftWidth, h.LeftHeight, tiled ? 2 : 0},
+        {RightPiece, h.RightWidth, h.RightHeight, tiled ? 2 : 0},
+        {TopLeftPiece, h.TopLeftWidth, h.TopLeftHeight, 0},
+        {TopRightPiece, h.TopRightWidth, h.TopRightHeight, 0},
+        {BottomLeftPiece, h.BottomLeftWidth, h.BottomLeftHeight, 0},
+        {BottomRightPiece, h.BottomRightWidth, h.BottomRightHeight, 0},
+    };
+    const PieceSources file = FilePieces(frame, false);
+    for (const auto& s : sizes)
+        if (int status = ResamplePiece(frame.Image.Bitmap, file[size_t(s.Which)].Rect, s.W, s.H,
+                                       s.Repeat, &scaled->Pieces[size_t(s.Which)]);
+            status != SUCCESS)
+            return status;
     return SUCCESS;
 }
 
@@ -308,8 +460,14 @@ int PlaceFramePhoto(BitmapHandle* colourOut, const BitmapHandle* photo, int left
     return SUCCESS;
 }
 
-int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, BitmapHandle* framed) {
+double FrameFitScale(int photoWidth, int photoHeight) {
+    return std::max(1, std::min(photoWidth, photoHeight)) / double(FrameFitReference);
+}
+
+int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, BitmapHandle* framed,
+                       double pieceScale) {
     if (!framed || !photo.Allocated()) return ERROR_NO_BITMAP;
+    if (!(pieceScale > 0) || !std::isfinite(pieceScale)) return ERROR_INV_PARAMETER;
     BitmapHandle converted;
     const BitmapHandle* source = &photo;
     if (photo.BitsPerPixel != 24) {
@@ -317,23 +475,37 @@ int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, Bitma
             return status;
         source = &converted;
     }
+    // Resampled pieces when asked for and possible; the file's own otherwise.
+    ScaledFrame scaled;
+    const bool resample =
+        pieceScale != 1.0 && frame.Image.IsLoaded() && PiecesInsidePicture(frame);
+    if (resample) {
+        if (int status = ScaleFramePieces(frame, pieceScale, &scaled); status != SUCCESS)
+            return status;
+    }
+    const TKivoFrameHeader& header = resample ? scaled.Header : frame.Header;
     // The frame is drawn black only around the photo's rectangle; the photo then covers it.
-    const int64_t left = frame.PhotoLeft(), top = frame.PhotoTop();
+    const int64_t left = header.PhotoLeft, top = header.PhotoTop;
+    const Rect64 hole{left, top, left + photo.Width, top + photo.Height};
     BitmapHandle colour;
-    if (int status = ComposeFrame(frame, photo.Width, photo.Height, &colour, nullptr,
-                                  {left, top, left + photo.Width, top + photo.Height});
+    const PieceSources pieces = scaled.Sources();
+    if (int status = resample ? ComposePieces(header, &pieces, photo.Width, photo.Height, &colour,
+                                              nullptr, nullptr, hole)
+                              : ComposeFrame(frame, photo.Width, photo.Height, &colour, nullptr, hole);
         status != SUCCESS)
         return status;
-    CopyPhotoRows(colour, *source, frame.PhotoLeft(), frame.PhotoTop());
+    CopyPhotoRows(colour, *source, header.PhotoLeft, header.PhotoTop);
     *framed = std::move(colour);
     return SUCCESS;
 }
 
-int FramePicture(const TKivoFrame& frame, BitmapHandle* picture) {
+int FramePicture(const TKivoFrame& frame, BitmapHandle* picture, bool fit) {
     if (!picture || !picture->Allocated()) return ERROR_NO_BITMAP;
     BitmapHandle colour;
     // The callers never use the composed mask: it is not made.
-    if (int status = ComposeFramedPhoto(frame, *picture, &colour); status != SUCCESS)
+    if (int status = ComposeFramedPhoto(
+            frame, *picture, &colour, fit ? FrameFitScale(picture->Width, picture->Height) : 1.0);
+        status != SUCCESS)
         return status;
     colour.Metadata = picture->Metadata;  // still the same photo: its EXIF goes with it
     *picture = std::move(colour);

@@ -97,13 +97,25 @@ int CheckFrameFile(const std::string& path);
 // 24 bits is converted first.
 int PlaceFramePhoto(BitmapHandle* colourOut, const BitmapHandle* photo, int left, int top);
 
+// Frames at the photo's size ("fit"): the frame keeps the share of the photo it has around a
+// photo whose shorter side is FrameFitReference pixels, whatever the photo's size.
+constexpr int FrameFitReference = 1024;
+// The piece scale that fit gives a photoWidth × photoHeight photo: its shorter side over 1024.
+double FrameFitScale(int photoWidth, int photoHeight);
+
 // Compose around photo's size and PlaceFramePhoto in one go, into framed (24 bits; no mask): the
 // same pixels, with the black fill left out where the photo goes and the rows on all cores.
-int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, BitmapHandle* framed);
+// With a pieceScale other than 1 every piece is first resampled by it (cubic filter; each piece
+// on its own, a tiled one between copies of itself so its copies join without a seam) and every
+// size and the photo's position of the header scaled with it, then composed by the same rules.
+// A frame whose pieces do not all lie inside its picture is composed at its own size.
+int ComposeFramedPhoto(const TKivoFrame& frame, const BitmapHandle& photo, BitmapHandle* framed,
+                       double pieceScale = 1.0);
 
 // The whole of applying a frame: composes it around picture's size, places the picture and
-// makes picture the framed result (24 bits, larger by the frame's extra size).
-int FramePicture(const TKivoFrame& frame, BitmapHandle* picture);
+// makes picture the framed result (24 bits, larger by the frame's extra size). fit: the pieces
+// scaled by FrameFitScale of the picture's size first.
+int FramePicture(const TKivoFrame& frame, BitmapHandle* picture, bool fit = false);
 
 // The frame's thumbnail: the frame composed around a black 100 × 100 photo area, scaled to
 // 100 × 100 and saved as an 8-bit BMP at thumbnailPath. The frame file is read afresh.

@@ -2,6 +2,7 @@
 // and their commands on the real main window.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -148,13 +149,16 @@ private slots:
         TInputFrameForm form(nullptr, Solid(640, 480, 24, RGBColor(1, 2, 3)));
         QCOMPARE(form.PreviewSource.Width, 261);  // fitted into the 261 × 225 paint box
         QCOMPARE(form.PreviewSource.Height, 196);
+        // The preview's pieces are scaled as OK's are to the picture (fit: 480 / 1024), then as
+        // the picture is to the preview (261 / 640): 20 pixels become 4.
+        const double scale = 480.0 / 1024 * 261 / 640;
         form.SelectFrame(0);
-        QCOMPARE(form.PreviewBitmap.Width, 261 + 40);
+        QCOMPARE(form.PreviewBitmap.Width, 261 + 8);
         form.SelectFrame(1);
-        BitmapHandle expected(form.PreviewSource);
+        BitmapHandle expected;
         TKivoFrame b;
         QCOMPARE(b.LoadFromFile(Local(Frames + "b.kfrm")), int(SUCCESS));
-        QCOMPARE(FramePicture(b, &expected), int(SUCCESS));
+        QCOMPARE(ComposeFramedPhoto(b, form.PreviewSource, &expected, scale), int(SUCCESS));
         QVERIFY(SamePixels(form.PreviewBitmap, expected));
         QCOMPARE(form.SelectedFramePath, Frames + "b.kfrm");
     }
@@ -175,6 +179,7 @@ private slots:
             auto* form = qobject_cast<TInputFrameForm*>(d);
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("사진 액자 넣기"));
+            form->chkFitToPhoto->setChecked(false);  // the frame file's own sizes
             form->SelectFrame(0);
             form->btnOK->click();
         }));
@@ -186,6 +191,62 @@ private slots:
         QCOMPARE(L_GetPixelColor(&work, 679, 539), RGBColor(200, 0, 0));
         QCOMPARE(editor.Form->UndoBitmap.Width, 640);
         QVERIFY(editor.Form->Modified);
+    }
+
+    // "사진 크기에 맞추기" is checked when the dialog opens: OK scales the frame to the picture
+    // (a 1536-pixel shorter side: 20-pixel pieces become 30), and the preview shows the frame at
+    // the share of the picture OK gives it. Unchecked with a click, the preview follows and OK
+    // gives the frame file's own sizes.
+    void FitToPhotoIsCheckedAndThePreviewShowsWhatOkMakes_data() {
+        QTest::addColumn<bool>("uncheck");
+        QTest::addColumn<int>("thickness");
+        QTest::newRow("checked as it opens") << false << 30;
+        QTest::newRow("unchecked by a click") << true << 20;
+    }
+    void FitToPhotoIsCheckedAndThePreviewShowsWhatOkMakes() {
+        QFETCH(bool, uncheck);
+        QFETCH(int, thickness);
+        WriteFrame(Frames + "a.kfrm", "a", RGBColor(200, 0, 0));
+        const ColorRef photoColour = RGBColor(10, 200, 30);
+        const BitmapHandle picture = Solid(2048, 1536, 24, photoColour);
+        EditorFixture editor;
+        editor.Load(picture);
+        // From the left edge to the photo, along the middle row.
+        const auto leftThickness = [&](const BitmapHandle& b) {
+            int x = 0;
+            while (x < b.Width && L_GetPixelColor(&b, x, b.Height / 2) != photoColour) ++x;
+            return x;
+        };
+        QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); }, [&](QWidget* d) {
+            auto* form = qobject_cast<TInputFrameForm*>(d);
+            QVERIFY(form);
+            QCOMPARE(form->chkFitToPhoto->text(), QString("사진 크기에 맞추기"));
+            QVERIFY(form->chkFitToPhoto->isChecked());
+            QVERIFY(form->chkFitToPhoto->isVisible());
+            form->SelectFrame(0);
+            if (uncheck) {
+                // On its box, at the left of the caption.
+                QTest::mouseClick(form->chkFitToPhoto, Qt::LeftButton, {},
+                                  QPoint(8, form->chkFitToPhoto->height() / 2));
+                QVERIFY(!form->chkFitToPhoto->isChecked());
+            }
+            // What OK gives the picture, at the preview's scale: within one preview pixel.
+            const double expected = thickness * double(form->PreviewSource.Width) / 2048;
+            QVERIFY2(std::abs(leftThickness(form->PreviewBitmap) - expected) < 1.0,
+                     qPrintable(QString::number(leftThickness(form->PreviewBitmap))));
+            form->btnOK->click();
+        }));
+        const BitmapHandle& work = editor.Form->WorkBitmap;
+        QCOMPARE(work.Width, 2048 + 2 * thickness);
+        QCOMPARE(work.Height, 1536 + 2 * thickness);
+        QCOMPARE(leftThickness(work), thickness);
+        if (uncheck) {
+            TKivoFrame frame;
+            QCOMPARE(frame.LoadFromFile(Local(Frames + "a.kfrm")), int(SUCCESS));
+            BitmapHandle expected(picture);
+            QCOMPARE(FramePicture(frame, &expected), int(SUCCESS));
+            QVERIFY(SamePixels(work, expected));
+        }
     }
 
     // A frame that cannot be composed (damaged after the list was made) is not taken: the
@@ -200,6 +261,7 @@ private slots:
         QVERIFY(Drive([&] { editor.Click("menu", "사진 액자 삽입"); }, [&](QWidget* d) {
             auto* form = qobject_cast<TInputFrameForm*>(d);
             QVERIFY(form);
+            form->chkFitToPhoto->setChecked(false);  // the frame file's own sizes
             form->SelectFrame(0);
             QCOMPARE(form->PreviewBitmap.Width, 64 + 40);
             Damage(Frames + "b.kfrm");
@@ -246,6 +308,7 @@ private slots:
 
         TInputFrameForm frames(nullptr, work);
         frames.FormActivate();
+        frames.chkFitToPhoto->setChecked(false);  // the frame file's own sizes
         QCOMPARE(int(frames.Thumbnails.size()), 1);
         QCOMPARE(frames.Thumbnails[0]->toolTip(), QString("a=b"));
         frames.SelectFrame(0);

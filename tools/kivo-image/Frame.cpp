@@ -1,6 +1,6 @@
-// kivo-image frame FRAME.kfrm IN OUT and kivo-image border BORDER.png IN OUT: a photo frame or
-// an alpha border applied as the editor's frame and border dialogs apply them on OK (the
-// picture first brought to 24 bits), so a folder can be framed from a script.
+// kivo-image frame FRAME.kfrm IN OUT [--fit] and kivo-image border BORDER.png IN OUT: a photo
+// frame or an alpha border applied as the editor's frame and border dialogs apply them on OK
+// (the picture first brought to 24 bits), so a folder can be framed from a script.
 
 #include <string>
 
@@ -24,15 +24,24 @@ int LoadPicture(const std::string& path, BitmapHandle* picture) {
 
 }  // namespace
 
-int RunFrame(const Args& args) {
-    if (args.size() != 3) return Fail("frame", "expected FRAME.kfrm IN OUT");
+int RunFrame(const Args& allArgs) {
+    // --fit: the frame's pieces scaled to the picture's size, as the dialog's check box does.
+    Args args;
+    bool fit = false;
+    for (const std::string& a : allArgs) {
+        if (a == "--fit")
+            fit = true;
+        else
+            args.push_back(a);
+    }
+    if (args.size() != 3) return Fail("frame", "expected FRAME.kfrm IN OUT [--fit]");
     TKivoFrame frame;
     int status = frame.LoadFromFile(args[0]);
     if (status == SUCCESS && !frame.Image.IsLoaded()) status = ERROR_FILE_FORMAT;
     if (status != SUCCESS) return Fail(args[0], L_StatusText(status));
     BitmapHandle picture;
     if ((status = LoadPicture(args[1], &picture)) != SUCCESS) return Fail(args[1], L_StatusText(status));
-    if ((status = FramePicture(frame, &picture)) != SUCCESS) return Fail("frame", L_StatusText(status));
+    if ((status = FramePicture(frame, &picture, fit)) != SUCCESS) return Fail("frame", L_StatusText(status));
     return SaveByExtension(picture, args[2]);
 }
 

@@ -23,7 +23,7 @@ const Command CommandTable[] = {
     {"filter", RunFilter, "filter N IN OUT"},
     {"own", RunOwn, "own NAME[:ARG] IN OUT  (sepia bluetone wind diagonalwind lineframe:W tiles:N)"},
     {"gallery", RunGallery, "gallery IN OUT.png"},
-    {"frame", RunFrame, "frame FRAME.kfrm IN OUT"},
+    {"frame", RunFrame, "frame FRAME.kfrm IN OUT [--fit]  (--fit: the frame scaled to the picture)"},
     {"border", RunBorder, "border BORDER.png IN OUT"},
     {"exif", RunExif, "exif FILE"},
     {"gradient", RunGradient, "gradient STYLE|all W H OUT [--begin RRGGBB] [--end RRGGBB] [--rotation R]"},

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the frame reader as a frame file, then composes the frame around a
 // small photo and places it, so that every header value reaches the composition; the framed
-// photo made in one go must be the same bytes.
+// photo made in one go must be the same bytes. The frame is also composed with its pieces
+// resampled (grown and shrunk), which must fail cleanly or give a picture holding the photo.
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,5 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (framed.Width != colour.Width || framed.Height != colour.Height) std::abort();
     for (int y = 0; y < colour.Height; ++y)
         if (std::memcmp(framed.Row(y), colour.Row(y), size_t(colour.Width) * 3) != 0) std::abort();
+    for (const double scale : {1.7, 0.3}) {
+        BitmapHandle scaled;
+        if (ComposeFramedPhoto(frame, photo, &scaled, scale) == SUCCESS &&
+            (!scaled.Allocated() || scaled.BitsPerPixel != 24))
+            std::abort();
+    }
     return 0;
 }
