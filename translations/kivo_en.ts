@@ -124,6 +124,28 @@
     </message>
 </context>
 <context>
+    <name>TAccessorysForm</name>
+    <message>
+        <source>☞ 크기 </source>
+        <translation>☞ Size </translation>
+    </message>
+    <message>
+        <source>사진의 짧은 변에 대한 워터마크의 크기</source>
+        <translation>The watermark's size as a share of the photo's shorter side</translation>
+    </message>
+</context>
+<context>
+    <name>TInputFrameForm</name>
+    <message>
+        <source>사진 크기에 맞추기</source>
+        <translation>Fit to the photo's size</translation>
+    </message>
+    <message>
+        <source>액자의 두께를 사진의 크기에 맞춰 어떤 사진에서도 같은 모양이 되게 합니다.</source>
+        <translation>Scales the frame's thickness to the photo, so the frame looks the same on any photo.</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>모자이크<byte value="xd"/>
