@@ -71,6 +71,10 @@ TCompressResult EncodeCompressed(const BitmapHandle& full, const BitmapHandle& p
     return r;
 }
 
+int SaveCompressedPicture(const std::string& path, const BitmapHandle& picture, int factor) {
+    return L_SaveBitmap(path, &picture, FILE_JPEG, CompressedDepth(picture.BitsPerPixel), factor);
+}
+
 QString CompressedFileName(const QString& chosen) {
     const QString suffix = QFileInfo(chosen).suffix();
     if (!suffix.isEmpty() && ("." + suffix).toUpper() == ".JPG") return chosen;

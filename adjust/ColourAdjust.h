@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -54,6 +55,13 @@ struct TCompressResult {
 };
 TCompressResult EncodeCompressed(const BitmapHandle& full, const BitmapHandle& previewSource,
                                  int factor, const std::atomic<bool>* cancel = nullptr);
+
+// The depth the compressed picture is saved at: its own, or 24 when it has 8 bits or fewer (a
+// JPEG holds no palette).
+inline int CompressedDepth(int bitsPerPixel) { return bitsPerPixel <= 8 ? 24 : bitsPerPixel; }
+
+// Saves the compressed picture as OK does: JPEG at its CompressedDepth and the chosen factor.
+int SaveCompressedPicture(const std::string& path, const BitmapHandle& picture, int factor);
 
 // The file name the compressed picture is saved to: the chosen name, with ".jpg" appended unless
 // its extension in upper case is ".JPG".

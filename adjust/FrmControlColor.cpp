@@ -414,16 +414,14 @@ void TColorCForm::SaveCompressed() {
         this, request, [](const FileAnswer& chosen) { return CompressedFileName(chosen.FileName); });
     if (!answer.Accepted) return;
     const QString fileName = answer.FileName;
-    int bits = FullCopy.BitsPerPixel;
-    if (bits <= 8) {
+    if (CompressedDepth(FullCopy.BitsPerPixel) != FullCopy.BitsPerPixel) {
         Current().Messages->Show(
             this, "JPG 이미지는 8Bit 이하로 저장 할수가 없어서 24Bit로 조정 했습니다.",
             MessageCaption, Icon::Information, Buttons::Ok);
-        bits = 24;
     }
     THourglass hourglass;
-    const int status = L_SaveBitmap(fileName.toStdString(), &FullCopy, FILE_JPEG, bits,
-                                    CompressGauge->value());
+    const int status =
+        SaveCompressedPicture(fileName.toStdString(), FullCopy, CompressGauge->value());
     hourglass.Restore();
     if (status < 1)
         Current().Messages->Show(this, "이미지를 저장 할 수 없습니다.", MessageCaption,

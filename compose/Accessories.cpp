@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "kivo/imaging/qt/Display.h"
+
 TPoint PresetPosition(int index, int pictureWidth, int pictureHeight, int width, int height) {
     if (index < 0 || index > 8) return {};
     const auto along = [](int part, int whole, int size) {
@@ -62,4 +64,15 @@ void DrawText(QImage& image, const QString& text, const TextStyle& style, int x,
     }
     painter.setPen(style.Colour);
     painter.drawText(QPoint(x, y + ascent), text);
+}
+
+QImage PictureImage(const BitmapHandle& picture) {
+    return L_ConvertToDDB(nullptr, &picture).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ComposeShown(const BitmapHandle& picture, const QString& text, const TextStyle& style,
+                    int x, int y) {
+    QImage image = PictureImage(picture);
+    DrawText(image, text, style, x, y);
+    return image;
 }

@@ -52,3 +52,12 @@ QSize MeasureText(const QString& text, const TextStyle& style);
 // Writes text with its top-left corner at (x, y): first the shadow at (x + d, y + d) when on,
 // then the text.
 void DrawText(QImage& image, const QString& text, const TextStyle& style, int x, int y);
+
+// The picture as the dialog's preview shows it, and composes its result in (RGB32).
+QImage PictureImage(const BitmapHandle& picture);
+
+// The full-size composition of the dialog's "적용" and OK: the picture as the preview shows it, with
+// text (when not empty) written at (x, y). Taken back with L_ConvertFromDDB it is the picture
+// they leave.
+QImage ComposeShown(const BitmapHandle& picture, const QString& text, const TextStyle& style,
+                    int x, int y);

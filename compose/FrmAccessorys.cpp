@@ -90,11 +90,6 @@ TRect ClipTo(const TRect& r, int w, int h) {
 
 bool IsEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
-// The picture as the screen shows it.
-QImage ScreenImage(const BitmapHandle& picture) {
-    return L_ConvertToDDB(nullptr, &picture).convertToFormat(QImage::Format_RGB32);
-}
-
 }  // namespace
 
 TAccessorysForm::TAccessorysForm(TMainForm& owner)
@@ -332,7 +327,7 @@ void TAccessorysForm::ListAccessories(const QString& folder) {
 }
 
 void TAccessorysForm::RefreshView() {
-    PictureView = CurrentImage.Allocated() ? ScreenImage(CurrentImage) : QImage();
+    PictureView = CurrentImage.Allocated() ? PictureImage(CurrentImage) : QImage();
 }
 
 void TAccessorysForm::RefreshView(const TRect& r) {
@@ -342,7 +337,7 @@ void TAccessorysForm::RefreshView(const TRect& r) {
     if (L_CopyBitmapRect(&part, &CurrentImage, c.Left, c.Top, RectWidth(c), RectHeight(c)) != SUCCESS) return;
     QPainter painter(&PictureView);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(c.Left, c.Top, ScreenImage(part));
+    painter.drawImage(c.Left, c.Top, PictureImage(part));
 }
 
 void TAccessorysForm::RemoveBlendedAccessory() {
@@ -488,8 +483,8 @@ QRect TAccessorysForm::DragOutline() const {
 
 void TAccessorysForm::ComposeOffscreen() {
     if (!CurrentImage.Allocated()) return;
-    OffscreenBitmap = ScreenImage(CurrentImage);
-    if (!AccessoryMode) DrawText(OffscreenBitmap, edtText->text(), CurrentTextStyle(), TextX, TextY);
+    OffscreenBitmap = ComposeShown(CurrentImage, AccessoryMode ? QString() : edtText->text(),
+                                   CurrentTextStyle(), TextX, TextY);
 }
 
 void TAccessorysForm::Repaint() {

@@ -20,8 +20,17 @@ int RunOwn(const Args& args);
 int RunGradient(const Args& args);
 int RunLayers(const Args& args);
 int RunBatchCommand(const Args& args);
+// The dialogs' own results (built with the editor: they draw and compose through Qt).
+int RunAdjust(const Args& args);
+int RunCompress(const Args& args);
+int RunText(const Args& args);
+int RunWatermark(const Args& args);
 
 // Prints "kivo-image: <subject>: <reason>" and returns 1.
 int Fail(const std::string& subject, const std::string& reason);
+// Prints "kivo-image <command>: <reason>" and the usage to stderr, and returns 2 (bad arguments).
+int UsageError(const std::string& command, const std::string& reason, const char* usage);
+// When args ask for help (--help, -h): prints the usage to stdout and returns true.
+bool WantsHelp(const Args& args, const char* usage);
 // Parses a whole decimal integer; false when the text is not one.
 bool ParseInt(const std::string& text, int* value);

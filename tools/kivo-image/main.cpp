@@ -29,6 +29,10 @@ const Command CommandTable[] = {
     {"gradient", RunGradient, "gradient STYLE|all W H OUT [--begin RRGGBB] [--end RRGGBB] [--rotation R]"},
     {"layers", RunLayers, "layers BASE OUT FILE@X,Y[:ALPHA][:FUNCTION] ...  (add subtract multiply min max pattern none)"},
     {"batch", RunBatchCommand, "batch resize|convert|rename FOLDER [options]  (kivo-image batch --help)"},
+    {"adjust", RunAdjust, "adjust IN OUT [--brightness N] [--contrast N] [--gamma N] [--hue N] [--saturation N] [--red N] [--green N] [--blue N]"},
+    {"compress", RunCompress, "compress IN OUT --factor N"},
+    {"text", RunText, "text IN OUT --text TEXT [options]  (kivo-image text --help)"},
+    {"watermark", RunWatermark, "watermark IN MARK.png OUT [--size PERCENT] [--position P | --at X,Y]"},
 };
 
 int Usage(FILE* out) {
@@ -38,20 +42,6 @@ int Usage(FILE* out) {
 }
 
 }  // namespace
-
-int Fail(const std::string& subject, const std::string& reason) {
-    std::fprintf(stderr, "kivo-image: %s: %s\n", subject.c_str(), reason.c_str());
-    return 1;
-}
-
-bool ParseInt(const std::string& text, int* value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || v < -(1L << 30) || v > (1L << 30)) return false;
-    *value = int(v);
-    return true;
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(stderr);
