@@ -13,7 +13,7 @@ trap 'kill "${editor:-0}" 2>/dev/null || true; rm -rf "$prefix" "$home"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=example.kivoalbum.KivoImageEditor
-for f in bin/kivoEditor bin/kivo-image bin/KivoMoreFilters.so \
+for f in bin/kivoEditor bin/kivo-image bin/kivo-image-dialogs bin/KivoMoreFilters.so \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
          share/kivo/content/sample.jpg share/kivo/translations/kivo_en.qm; do
@@ -27,6 +27,8 @@ grep -q '^Exec=kivoEditor %f$' "$prefix/share/applications/$id.desktop"
 picture=$home/magenta.ppm
 python3 -c "import sys; sys.stdout.buffer.write(b'P6\n320 240\n255\n' + bytes([255,0,255])*(320*240))" >"$picture"
 "$prefix/bin/kivo-image" convert "$picture" "$home/magenta.bmp" --format 6 >/dev/null
+# The dialogs' subcommands run the program installed beside it.
+"$prefix/bin/kivo-image" adjust "$home/magenta.bmp" "$home/adjusted.png" --red -55 >/dev/null
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X server: the start of the installed editor is not checked"; exit 0; }
 export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config KIVO_SYSTEM_DIR=$home/system
