@@ -5,11 +5,13 @@
 // naming its outputs as a run over the whole folder does, so parts of one folder run on many
 // machines together make exactly what one run makes.
 
+#include <sched.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -156,8 +158,12 @@ std::string ParseOptions(const Args& args, Options& o) {
         return "unknown operation '" + op + "' (resize, convert or rename)";
     s.BaseName = "Kivo Image Editor";
     s.ResampleFlags = ResampleChoiceFlags(DefaultResampleChoice);
-    const unsigned cores = std::thread::hardware_concurrency();
-    s.Threads = cores ? int(cores) : 1;
+    // As many workers as the cores this process may run on (a scheduler's task may have fewer
+    // than the machine).
+    cpu_set_t allowed;
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                           : 0;
+    s.Threads = cores > 0 ? cores : std::max(1, int(std::thread::hardware_concurrency()));
     bool percentGiven = false, sizeGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
