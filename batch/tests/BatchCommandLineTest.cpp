@@ -66,9 +66,9 @@ struct ToolResult {
     QString Out, Err;
 };
 
-QProcess* StartTool(const QStringList& args, QObject* parent = nullptr) {
-    auto* p = new QProcess(parent);
-    p->start(KIVO_IMAGE_TOOL, args);
+QProcess* StartTool(const QStringList& args, const QString& program = KIVO_IMAGE_TOOL) {
+    auto* p = new QProcess;
+    p->start(program, args);
     return p;
 }
 
@@ -274,6 +274,31 @@ private slots:
         QFile again(report);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("path\treason\n"));
+    }
+
+    // On a terminal the progress is one bar redrawn in place; through a pipe it is one plain line
+    // a picture, and the same run either way.
+    void progressBarOnATerminalPlainLinesOtherwise() {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        for (const char* name : {"/a.jpg", "/b.jpg", "/c.jpg"}) SavePicture(root + name, 80, 60, FILE_JPEG);
+        const ToolResult piped = Tool({"batch", "resize", dir.path(), "--percent", "50"});
+        QCOMPARE(piped.Exit, 0);
+        const QStringList lines = piped.Out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].startsWith("1/3 done " + dir.path() + "/a.jpg -> "), qPrintable(lines[0]));
+        QVERIFY(lines[2].startsWith("3/3 done "));
+        QVERIFY(!piped.Out.contains('\r'));
+
+        fs::remove_all(root + "/KIVO RESIZE IMAGES");
+        // script(1) gives the program a terminal for its standard output.
+        const QString command = QString("'%1' batch resize '%2' --percent 50").arg(KIVO_IMAGE_TOOL, dir.path());
+        const ToolResult terminal = Finish(StartTool({"-qec", command, "/dev/null"}, "script"));
+        QCOMPARE(terminal.Exit, 0);
+        QVERIFY2(terminal.Out.contains("\r[##########....................] 1/3 a.jpg"), qPrintable(terminal.Out));
+        QVERIFY(terminal.Out.contains("\r[##############################] 3/3 c.jpg"));
+        QVERIFY(!terminal.Out.contains(" done "));
+        QCOMPARE(Tree(root + "/KIVO RESIZE IMAGES").size(), size_t(3));
     }
 
     // SIGINT, sent to the real process while it runs: it stops after the picture in hand with
