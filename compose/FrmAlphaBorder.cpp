@@ -36,6 +36,8 @@ void ListInto(const QString& folder, QList<TListedFile>& list) {
         }
         if (("." + e.suffix()).toUpper() != ".PNG") continue;
         if (e.fileName().startsWith("Thumb_")) continue;
+        // A border's portrait version goes with it, not into the list.
+        if (IsPortraitBorderVersion(Local(path + e.fileName()))) continue;
         list.append({path + e.fileName(), category});
     }
 }
@@ -234,7 +236,8 @@ int TAlphaBorderForm::RebuildPreview() {
     } repaint{BorderPaintBox};
     if (!PreviewSource.Allocated()) return ERROR_NO_BITMAP;
     BitmapHandle border;
-    if (const int status = L_LoadBitmap(Local(SelectedBorderPath), &border, 0, 1); status != SUCCESS) return status;
+    const std::string file = BorderFileFor(Local(SelectedBorderPath), PreviewSource.Width, PreviewSource.Height);
+    if (const int status = L_LoadBitmap(file, &border, 0, 1); status != SUCCESS) return status;
     BitmapHandle preview(PreviewSource);
     if (const int status = BlendAlphaBorder(&preview, border, SIZE_NORMAL); status != SUCCESS) return status;
     PreviewBitmap = std::move(preview);
@@ -252,7 +255,8 @@ void TAlphaBorderForm::lblGoAlbumClick() { OpenWebPage(WebServerBase() + "/"); }
 int TAlphaBorderForm::MakeResult(const BitmapHandle& work) {
     Result.Release();
     BitmapHandle border;
-    if (const int status = L_LoadBitmap(Local(SelectedBorderPath), &border, 0, 1); status != SUCCESS) return status;
+    const std::string file = BorderFileFor(Local(SelectedBorderPath), work.Width, work.Height);
+    if (const int status = L_LoadBitmap(file, &border, 0, 1); status != SUCCESS) return status;
     BitmapHandle bordered(work);
     if (const int status = BlendAlphaBorder(&bordered, border, SIZE_BICUBIC); status != SUCCESS) return status;
     Result = std::move(bordered);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -20,38 +22,47 @@ constexpr double Pi = 3.14159265358979;
 
 using Painter = std::function<Rgba(double x, double y, double w, double h)>;
 
-// Draws a picture designed at designW × designH at w × h pixels (the same proportions): each
-// pixel is the mean of 2 × 2 samples of the design, colours weighed by their coverage.
+// Distance to the nearest picture edge, in design units.
+double EdgeDistance(double x, double y, double w, double h) {
+    return std::min({x, y, w - x, h - y});
+}
+
+// Draws a picture designed at designW × designH at w × h pixels (the same proportions). Each
+// pixel is the mean of samples × samples points of the design, colours weighed by their
+// coverage; a large picture takes one point a pixel, its shapes being antialiased over one
+// pixel by Fill. Where the design is known to be clear (further than clearBeyond design units
+// from every edge; 0: nowhere) nothing is sampled.
 int SavePainted(const std::string& path, int w, int h, double designW, double designH,
-                const Painter& paintAt) {
+                const Painter& paintAt, int samples = 2, double clearBeyond = 0) {
     BitmapHandle b;
     if (int status = L_CreateBitmap(&b, 1, w, h, 32); status != SUCCESS) return status;
     const double k = designW / w;
     PixelSize = k;
+    const int n = samples * samples;
     kivo::ParallelRows(h, [&](int first, int end) {
         for (int y = first; y < end; ++y)
             for (int x = 0; x < w; ++x) {
+                uint8_t* px = b.Row(y) + x * 4;
+                if (clearBeyond > 0 &&
+                    EdgeDistance((x + 0.5) * k, (y + 0.5) * k, designW, designH) > clearBeyond + k) {
+                    px[0] = px[1] = px[2] = px[3] = 0;
+                    continue;
+                }
                 Rgb sum;
                 double a = 0;
-                for (int s = 0; s < 4; ++s) {
-                    const Rgba p = paintAt((x + 0.25 + 0.5 * (s & 1)) * k,
-                                           (y + 0.25 + 0.5 * (s >> 1)) * k, designW, designH);
+                for (int s = 0; s < n; ++s) {
+                    const Rgba p = paintAt((x + (s % samples + 0.5) / samples) * k,
+                                           (y + (s / samples + 0.5) / samples) * k, designW, designH);
                     sum = {sum.R + p.C.R * p.A, sum.G + p.C.G * p.A, sum.B + p.C.B * p.A};
                     a += p.A;
                 }
-                uint8_t* px = b.Row(y) + x * 4;
-                const double n = a > 0 ? 1.0 / a : 0;
-                px[0] = Byte(sum.B * n), px[1] = Byte(sum.G * n), px[2] = Byte(sum.R * n);
-                px[3] = Byte(a / 4 * 255);
+                const double norm = a > 0 ? 1.0 / a : 0;
+                px[0] = Byte(sum.B * norm), px[1] = Byte(sum.G * norm), px[2] = Byte(sum.R * norm);
+                px[3] = Byte(a / n * 255);
             }
     });
     PixelSize = 1.0;
     return L_SaveBitmap(path, &b, FILE_PNG, 32);
-}
-
-// Distance to the nearest picture edge, in pixels.
-double EdgeDistance(double x, double y, double w, double h) {
-    return std::min({x, y, w - x, h - y});
 }
 
 // Scattered objects, more of them near the edges: position, size and a random value each.
@@ -69,6 +80,16 @@ std::vector<Spot> Scatter(int count, double w, double h, double minSize, double 
         spots.push_back({x, y, minSize + (maxSize - minSize) * t * t, Lattice(i, 5, seed)});
     }
     return spots;
+}
+
+// The scattered objects of a w × h design, made once per thread and design (the borders are
+// drawn on all cores; a portrait design has its own scatter).
+const std::vector<Spot>& Spots(int count, double w, double h, double minSize, double maxSize,
+                               double band, uint32_t seed) {
+    thread_local std::map<std::tuple<uint32_t, double, double>, std::vector<Spot>> made;
+    auto [at, added] = made.try_emplace({seed, w, h});
+    if (added) at->second = Scatter(count, w, h, minSize, maxSize, band, seed);
+    return at->second;
 }
 
 // A six-armed snowflake: distance to its arms and their side branches.
@@ -172,20 +193,18 @@ Rgba RoundedWhite(double x, double y, double w, double h) {
 }
 
 Rgba ScatteredHearts(double x, double y, double w, double h) {
-    static const std::vector<Spot> spots = Scatter(70, 640, 480, 8, 26, 90, 77);
+    const std::vector<Spot>& spots = Spots(70, w, h, 8, 26, 90, 77);
     Rgba out{{255, 255, 255}, Smooth(60, 0, EdgeDistance(x, y, w, h)) * 0.45};
     for (const Spot& s : spots) {
         if (std::abs(x - s.X) > s.Size * 1.4 || std::abs(y - s.Y) > s.Size * 1.4) continue;
-        if (InHeart(x, y, s.X, s.Y, s.Size)) {
-            const Rgb c = Mix(Rgb{240, 80, 130}, Rgb{255, 170, 200}, s.Rand);
-            out = Over(out, c, 0.55 + 0.4 * s.Rand);
-        }
+        const Rgb c = Mix(Rgb{240, 80, 130}, Rgb{255, 170, 200}, s.Rand);
+        out = Over(out, c, Fill(HeartDistance(x, y, s.X, s.Y, s.Size)) * (0.55 + 0.4 * s.Rand));
     }
     return out;
 }
 
 Rgba Bokeh(double x, double y, double w, double h) {
-    static const std::vector<Spot> spots = Scatter(60, 640, 480, 10, 34, 110, 123);
+    const std::vector<Spot>& spots = Spots(60, w, h, 10, 34, 110, 123);
     Rgba out{{20, 10, 30}, Smooth(70, 0, EdgeDistance(x, y, w, h)) * 0.55};
     for (const Spot& s : spots) {
         const double d = Circle(x, y, s.X, s.Y, s.Size);
@@ -208,7 +227,7 @@ Rgba Oval(double x, double y, double w, double h) {
 }
 
 Rgba Stars(double x, double y, double w, double h) {
-    static const std::vector<Spot> spots = Scatter(60, 640, 480, 6, 22, 90, 211);
+    const std::vector<Spot>& spots = Spots(60, w, h, 6, 22, 90, 211);
     Rgba out{{10, 20, 60}, Smooth(70, 0, EdgeDistance(x, y, w, h)) * 0.6};
     for (const Spot& s : spots) {
         if (std::abs(x - s.X) > s.Size * 2.5 || std::abs(y - s.Y) > s.Size * 2.5) continue;
@@ -221,7 +240,7 @@ Rgba Stars(double x, double y, double w, double h) {
 }
 
 Rgba Snow(double x, double y, double w, double h) {
-    static const std::vector<Spot> spots = Scatter(55, 640, 480, 5, 18, 100, 307);
+    const std::vector<Spot>& spots = Spots(55, w, h, 5, 18, 100, 307);
     const double e = EdgeDistance(x, y, w, h);
     Rgba out{{235, 245, 255}, Smooth(50, 0, e) * 0.5};  // frost on the edges
     // A drift of snow along the bottom.
@@ -320,42 +339,59 @@ Rgba MarkSnowflake(double x, double y, double w, double h) {
     return Over(out, Rgb{255, 255, 255}, Fill(d));
 }
 
-// A picture of the content: drawn at W × H from a design DesignW × DesignH units large.
+// A picture of the content, its painter, and how far from the edges its design has anything
+// (design units; 0: anywhere).
 struct Item {
     const char* Path;
-    int W, H;
-    double DesignW, DesignH;
     Rgba (*Paint)(double, double, double, double);
+    double ClearBeyond = 0;
 };
 
-// Watermarks are drawn large (1024 × 1024) so they stay sharp at any size the watermark dialog
-// gives them on a photo.
+// Borders are designed at 640 × 480 (480 × 640 for portrait pictures) and drawn at 4000 × 3000
+// and 3000 × 4000, so none is stretched more than 1.5 times over a 24-megapixel photo; the
+// portrait version of "<name>.png" is "<name>.portrait.png" beside it.
 const Item Borders[] = {
-    {"KIVO Borders/TEXTURE/canvas.png", 640, 480, 640, 480, Canvas},
-    {"KIVO Borders/TEXTURE/burnt.png", 640, 480, 640, 480, Burnt},
-    {"KIVO Borders/TEXTURE/watercolor.png", 640, 480, 640, 480, Watercolour},
-    {"KIVO Borders/FANCY 1/lace.png", 640, 480, 640, 480, Lace},
-    {"KIVO Borders/FANCY 1/gold-lines.png", 640, 480, 640, 480, GoldLines},
-    {"KIVO Borders/FANCY 1/rounded-white.png", 640, 480, 640, 480, RoundedWhite},
-    {"KIVO Borders/FANCY 2/hearts.png", 640, 480, 640, 480, ScatteredHearts},
-    {"KIVO Borders/FANCY 2/bokeh.png", 640, 480, 640, 480, Bokeh},
-    {"KIVO Borders/FANCY 2/oval.png", 640, 480, 640, 480, Oval},
-    {"KIVO Borders/X-MAS/star.png", 640, 480, 640, 480, Stars},
-    {"KIVO Borders/X-MAS/snow.png", 640, 480, 640, 480, Snow},
-    {"KIVO Borders/X-MAS/holly.png", 640, 480, 640, 480, Holly},
-    {"WaterMark Files/heart.png", 1024, 1024, 200, 200, MarkHeart},
-    {"WaterMark Files/star.png", 1024, 1024, 200, 200, MarkStar},
-    {"WaterMark Files/flower.png", 1024, 1024, 200, 200, MarkFlower},
-    {"WaterMark Files/sun.png", 1024, 1024, 200, 200, MarkSun},
-    {"WaterMark Files/snowflake.png", 1024, 1024, 200, 200, MarkSnowflake},
+    {"KIVO Borders/TEXTURE/canvas", Canvas, 150},
+    {"KIVO Borders/TEXTURE/burnt", Burnt, 105},
+    {"KIVO Borders/TEXTURE/watercolor", Watercolour, 100},
+    {"KIVO Borders/FANCY 1/lace", Lace, 60},
+    {"KIVO Borders/FANCY 1/gold-lines", GoldLines, 70},
+    {"KIVO Borders/FANCY 1/rounded-white", RoundedWhite, 90},
+    {"KIVO Borders/FANCY 2/hearts", ScatteredHearts, 135},
+    {"KIVO Borders/FANCY 2/bokeh", Bokeh, 150},
+    {"KIVO Borders/FANCY 2/oval", Oval},
+    {"KIVO Borders/X-MAS/star", Stars, 150},
+    {"KIVO Borders/X-MAS/snow", Snow, 125},
+    {"KIVO Borders/X-MAS/holly", Holly, 120},
+};
+constexpr int BorderLong = 4000, BorderShort = 3000, BorderSamples = 1;
+
+// Watermarks are designed at 200 × 200 and drawn at 1024 × 1024, so they stay sharp at any size
+// the watermark dialog gives them on a photo.
+const Item Watermarks[] = {
+    {"WaterMark Files/heart", MarkHeart},
+    {"WaterMark Files/star", MarkStar},
+    {"WaterMark Files/flower", MarkFlower},
+    {"WaterMark Files/sun", MarkSun},
+    {"WaterMark Files/snowflake", MarkSnowflake},
 };
 
 }  // namespace
 
 int MakeBordersAndWatermarks(const std::string& contentFolder) {
-    for (const Item& item : Borders)
-        if (int status = SavePainted(contentFolder + "/" + item.Path, item.W, item.H, item.DesignW,
-                                     item.DesignH, item.Paint);
+    const std::string root = contentFolder + "/";
+    for (const Item& item : Borders) {
+        if (int status = SavePainted(root + item.Path + ".png", BorderLong, BorderShort, 640, 480,
+                                     item.Paint, BorderSamples, item.ClearBeyond);
+            status != SUCCESS)
+            return status;
+        if (int status = SavePainted(root + item.Path + ".portrait.png", BorderShort, BorderLong,
+                                     480, 640, item.Paint, BorderSamples, item.ClearBeyond);
+            status != SUCCESS)
+            return status;
+    }
+    for (const Item& item : Watermarks)
+        if (int status = SavePainted(root + item.Path + ".png", 1024, 1024, 200, 200, item.Paint);
             status != SUCCESS)
             return status;
     return SUCCESS;

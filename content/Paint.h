@@ -100,6 +100,18 @@ inline bool InHeart(double x, double y, double cx, double cy, double size) {
     const double a = u * u + v * v - 1;
     return a * a * a - u * u * v * v * v <= 0;
 }
+// The same heart as a signed distance (negative inside), estimated from its implicit function
+// and its gradient, for antialiased edges without supersampling.
+inline double HeartDistance(double x, double y, double cx, double cy, double size) {
+    const double k = 1.25 / size;
+    const double u = (x - cx) * k, v = (cy - y) * k + 0.15;
+    const double a = u * u + v * v - 1;
+    const double f = a * a * a - u * u * v * v * v;
+    const double fu = 6 * a * a * u - 2 * u * v * v * v, fv = 6 * a * a * v - 3 * u * u * v * v;
+    const double gradient = std::hypot(fu, fv) * k;  // per design unit
+    if (gradient < 1e-9) return f <= 0 ? -1 : 1;
+    return f / gradient;
+}
 // A five-pointed star (outer radius r, inner radius r·k), point up.
 inline double Star(double x, double y, double cx, double cy, double r, double k = 0.45) {
     const double pi = 3.14159265358979;

@@ -6,7 +6,8 @@
 //   make-content OUT.jpg [WIDTH HEIGHT]          (default 1600 × 1200)
 //   make-content --content DIR                   frames, borders and watermarks below DIR, laid
 //                                                out as the program's content folder
-//   make-content --contact-sheet DIR PHOTO OUT   every frame and border of DIR around PHOTO
+//   make-content --contact-sheet DIR PHOTO OUT   every frame and border of DIR around PHOTO at
+//                                                web size and at 24 megapixels
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,20 @@
 // stretched to the photo's size and blended over it. Unlike a frame, a border keeps the
 // photo's size.
 
+#include <string>
+
 #include "kivo/imaging/Bitmap.h"
 
 // Stretches border to picture's size by the L_SizeBitmap method sizeFlags and blends
 // it over picture through the border's alpha channel (a border without one covers the picture).
 // The dialog's preview uses SIZE_NORMAL, applying uses SIZE_BICUBIC.
 int BlendAlphaBorder(BitmapHandle* picture, const BitmapHandle& border, int sizeFlags);
+
+// A border may have a version drawn for portrait pictures beside it: "<name>.portrait.png" next
+// to "<name>.png" (the extension in any case, kept as it is).
+std::string PortraitBorderPath(const std::string& borderPath);
+// Whether path is such a portrait version, its border beside it: it is not a border of its own.
+bool IsPortraitBorderVersion(const std::string& path);
+// The file to stretch over a width × height picture: the border's portrait version for a picture
+// taller than wide when it has one, otherwise the border itself.
+std::string BorderFileFor(const std::string& borderPath, int width, int height);

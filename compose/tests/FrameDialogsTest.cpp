@@ -54,15 +54,16 @@ void WriteFrame(const QString& path, const std::string& name, ColorRef colour, i
     QVERIFY(WriteFrameFile(Local(path), h, Solid(60, 60, 24, colour), nullptr) == SUCCESS);
 }
 
-// A 32-bit border: opaque red on the left half, clear on the right.
-void WriteBorder(const QString& path, int w = 300, int h = 50) {
+// A 32-bit border: opaque red (or the colour given) on the left half, clear on the right.
+void WriteBorder(const QString& path, int w = 300, int h = 50, ColorRef colour = RGBColor(255, 0, 0)) {
     QDir().mkpath(QFileInfo(path).path());
     BitmapHandle b;
     L_CreateBitmap(&b, 1, w, h, 32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = b.Row(y) + x * 4;
-            p[0] = 0, p[1] = 0, p[2] = 255, p[3] = x < w / 2 ? 255 : 0;
+            p[0] = GetBValue(colour), p[1] = GetGValue(colour), p[2] = GetRValue(colour);
+            p[3] = x < w / 2 ? 255 : 0;
         }
     QVERIFY(L_SaveBitmap(Local(path), &b, FILE_PNG, 32) == SUCCESS);
 }
@@ -373,6 +374,31 @@ private slots:
         QVERIFY(form.Thumbnails.empty());
         QCOMPARE(form.PageControl->count(), 4);
         QCOMPARE(form.PageControl->tabText(3), QString("X-Mas"));
+    }
+
+    // A border's portrait version ("<name>.portrait.png" beside it) is not listed on its own; a
+    // picture taller than wide takes it, in the preview and on OK, a wider one the border itself.
+    // A "*.portrait.png" without its border is a border like any other.
+    void PortraitPicturesTakeTheBordersPortraitVersion() {
+        EnsureBorderFolders(Borders);
+        WriteBorder(Borders + "X-MAS/snow.png");
+        WriteBorder(Borders + "X-MAS/snow.portrait.png", 50, 300, RGBColor(0, 0, 255));
+        WriteBorder(Borders + "TEXTURE/lone.portrait.png");
+        QVERIFY(ListBorders(Borders) == QList<TListedFile>({{Borders + "TEXTURE/lone.portrait.png", "TEXTURE"},
+                                                             {Borders + "X-MAS/snow.png", "X-MAS"}}));
+        const struct {
+            int W, H;
+            ColorRef Seen;
+        } cases[] = {{64, 48, RGBColor(255, 0, 0)}, {48, 64, RGBColor(0, 0, 255)}, {64, 64, RGBColor(255, 0, 0)}};
+        for (const auto& c : cases) {
+            const BitmapHandle work = Solid(c.W, c.H, 24, RGBColor(0, 100, 0));
+            TAlphaBorderForm form(nullptr, work);
+            form.SelectBorder(1);
+            QCOMPARE(form.SelectedBorderPath, Borders + "X-MAS/snow.png");
+            QCOMPARE(L_GetPixelColor(&form.PreviewBitmap, 2, 2), c.Seen);
+            QCOMPARE(form.MakeResult(work), int(SUCCESS));
+            QCOMPARE(L_GetPixelColor(&form.Result, 2, 2), c.Seen);
+        }
     }
 
     void BordersGoToTheirCategoryPages() {

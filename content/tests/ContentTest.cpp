@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AlphaBorder.h"
 #include "KivoFrame.h"
 #include "kivo/imaging/File.h"
 
@@ -73,12 +74,36 @@ TEST(ShippedContent, BordersInEveryCategoryAreClearInTheMiddle) {
             ASSERT_EQ(b.BitsPerPixel, 32);
             auto alpha = [&](int x, int y) { return b.Row(y)[x * 4 + 3]; };
             EXPECT_EQ(alpha(b.Width / 2, b.Height / 2), 0);
+            // The top 20 rows of a 480-row design, at the size the border is drawn.
             int edge = 0;
-            for (int y = 0; y < 20; ++y)
+            for (int y = 0; y < b.Height * 20 / 480; ++y)
                 for (int x = 0; x < b.Width; ++x) edge = std::max<int>(edge, alpha(x, y));
             EXPECT_GT(edge, 100);
         }
     }
+}
+
+// Each border is drawn landscape and portrait at 4000 × 3000 and 3000 × 4000: over a 24-megapixel
+// photo either way round none is stretched more than 1.5 times, and the portrait version is
+// the one a portrait photo takes.
+TEST(ShippedContent, BordersAreDrawnLargeForBothOrientations) {
+    int borders = 0;
+    for (const auto& e : fs::recursive_directory_iterator(Content / "KIVO Borders")) {
+        const std::string path = e.path().string();
+        if (!e.is_regular_file() || e.path().extension() != ".png" || IsPortraitBorderVersion(path))
+            continue;
+        SCOPED_TRACE(path);
+        ++borders;
+        EXPECT_TRUE(fs::exists(PortraitBorderPath(path)));
+        for (const auto& [w, h] : {std::pair{6000, 4000}, {4000, 6000}}) {
+            const std::string file = BorderFileFor(path, w, h);
+            EXPECT_EQ(file, h > w ? PortraitBorderPath(path) : path);
+            BitmapHandle b;
+            ASSERT_EQ(L_LoadBitmap(file, &b), SUCCESS);
+            EXPECT_LE(std::max(double(w) / b.Width, double(h) / b.Height), 1.5) << w << "x" << h;
+        }
+    }
+    EXPECT_GE(borders, 12);
 }
 
 TEST(ShippedContent, WatermarksHaveSoftAlpha) {
@@ -89,6 +114,8 @@ TEST(ShippedContent, WatermarksHaveSoftAlpha) {
         BitmapHandle b;
         ASSERT_EQ(L_LoadBitmap(path.string(), &b), SUCCESS);
         ASSERT_EQ(b.BitsPerPixel, 32);
+        EXPECT_EQ(b.Width, 1024);  // sharp at any size the watermark dialog gives it
+        EXPECT_EQ(b.Height, 1024);
         int clear = 0, partial = 0, opaque = 0;
         for (int y = 0; y < b.Height; ++y)
             for (int x = 0; x < b.Width; ++x) {

@@ -47,11 +47,13 @@ int RunFrame(const Args& allArgs) {
 
 int RunBorder(const Args& args) {
     if (args.size() != 3) return Fail("border", "expected BORDER.png IN OUT");
-    BitmapHandle border;
-    int status = L_LoadBitmap(args[0], &border);
-    if (status != SUCCESS) return Fail(args[0], L_StatusText(status));
     BitmapHandle picture;
-    if ((status = LoadPicture(args[1], &picture)) != SUCCESS) return Fail(args[1], L_StatusText(status));
+    int status = LoadPicture(args[1], &picture);
+    if (status != SUCCESS) return Fail(args[1], L_StatusText(status));
+    // A portrait picture takes the border's portrait version when there is one.
+    BitmapHandle border;
+    if ((status = L_LoadBitmap(BorderFileFor(args[0], picture.Width, picture.Height), &border)) != SUCCESS)
+        return Fail(args[0], L_StatusText(status));
     if ((status = BlendAlphaBorder(&picture, border, SIZE_BICUBIC)) != SUCCESS)
         return Fail("border", L_StatusText(status));
     return SaveByExtension(picture, args[2]);
