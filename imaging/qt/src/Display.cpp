@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "kivo/imaging/qt/DisplayColour.h"
+
 namespace {
 
 QList<QRgb> ColourTable(const ColorPalette& pal, int entries) {
@@ -107,6 +109,35 @@ ColorPalette PaletteFromTable(const QList<QRgb>& table) {
     return pal;
 }
 
+// A picture with a colour profile of its own is scaled into an image of the visible part, which
+// is converted to the display's colours and then drawn: the transform runs on the pixels that
+// are shown, however large the picture. False when the picture needs no conversion.
+bool PaintInDisplayColours(QPainter* dc, const BitmapHandle& h, const QImage& image,
+                           const QRect& part, const QRectF& target, const QRect& visible) {
+    if (!h.Metadata || h.Metadata->Icc.empty()) return false;
+    const std::shared_ptr<const kivo::IccProfile> display = kivo::DisplayProfile();
+    if (!kivo::NeedsTransform(&h.Metadata->Icc, display.get())) return false;
+    const qreal ratio = dc->device() ? dc->device()->devicePixelRatioF() : 1.0;
+    QImage shown((QSizeF(visible.size()) * ratio).toSize(),
+                 image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (shown.isNull()) return false;
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(Qt::transparent);
+    {
+        QPainter p(&shown);
+        p.setRenderHints(dc->renderHints());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(target.translated(-visible.topLeft()), image, QRectF(part));
+    }
+    kivo::ShowInDisplayColours(shown, h.Metadata.get());
+    dc->save();
+    dc->setClipRect(visible, Qt::IntersectClip);
+    dc->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    dc->drawImage(visible.topLeft(), shown);
+    dc->restore();
+    return true;
+}
+
 }  // namespace
 
 QImage L_BitmapImage(const BitmapHandle* h) {
@@ -194,6 +225,8 @@ int L_PaintDC(QPainter* dc, const BitmapHandle* h, const QRect* src, const QRect
     QRectF target(dst->left() + (part.left() - source.left()) * sx,
                   dst->top() + (part.top() - source.top()) * sy, part.width() * sx,
                   part.height() * sy);
+
+    if (PaintInDisplayColours(dc, *h, image, part, target, visible)) return SUCCESS;
 
     dc->save();
     dc->setClipRect(visible, Qt::IntersectClip);

@@ -1,0 +1,280 @@
+#include "kivo/imaging/ColourProfile.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string_view>
+#include <tuple>
+
+#include "core/ParallelRows.h"
+#include "kivo/imaging/ColorRes.h"
+
+namespace kivo {
+
+namespace {
+
+struct ProfileCloser {
+    void operator()(void* p) const { cmsCloseProfile(p); }
+};
+using Profile = std::unique_ptr<void, ProfileCloser>;
+
+struct TransformDeleter {
+    void operator()(void* t) const { cmsDeleteTransform(t); }
+};
+using Transform = std::unique_ptr<void, TransformDeleter>;
+
+// lcms2 reports damaged profiles through a global handler; its default one says nothing, which
+// is what a picture with a broken profile should get (it is shown as sRGB).
+void Quiet(cmsContext, cmsUInt32Number, const char*) {}
+
+bool IsEmpty(const IccProfile* p) { return !p || p->empty(); }
+
+// Opens a profile that pictures can be converted from or to: RGB data, of a class a transform
+// can start or end in. sRGB for empty data.
+Profile OpenRgb(const uint8_t* data, size_t size) {
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { cmsSetLogErrorHandler(Quiet); });
+    if (!data || size == 0) return Profile(cmsCreate_sRGBProfile());
+    if (size > uint64_t(UINT32_MAX)) return nullptr;
+    Profile p(cmsOpenProfileFromMem(data, cmsUInt32Number(size)));
+    if (!p) return nullptr;
+    const cmsProfileClassSignature cls = cmsGetDeviceClass(p.get());
+    if (cmsGetColorSpace(p.get()) != cmsSigRgbData || cls == cmsSigLinkClass ||
+        cls == cmsSigAbstractClass || cls == cmsSigNamedColorClass)
+        return nullptr;
+    return p;
+}
+
+Profile OpenRgb(const IccProfile* icc) {
+    return IsEmpty(icc) ? OpenRgb(nullptr, 0) : OpenRgb(icc->data(), icc->size());
+}
+
+// Runs the transform over the rows, in place, split over the cores. lcms2 reads each pixel
+// before it writes it, and input and output share a layout.
+void TransformRows(void* transform, uint8_t* pixels, int width, int height, ptrdiff_t stride) {
+    ParallelRows(
+        height,
+        [&](int first, int end) {
+            uint8_t* rows = pixels + ptrdiff_t(first) * stride;
+            cmsDoTransformLineStride(transform, rows, rows, cmsUInt32Number(width),
+                                     cmsUInt32Number(end - first), cmsUInt32Number(stride),
+                                     cmsUInt32Number(stride), 0, 0);
+        },
+        8);
+}
+
+cmsUInt32Number LcmsFormat(ColourLayout layout) {
+    return layout == ColourLayout::Bgra ? TYPE_BGRA_8 : TYPE_BGR_8;
+}
+
+// A transform whose result differs from its input by at most one level on a grid through the
+// whole cube changes nothing anyone can see; converting with it would only cost time.
+bool NearIdentity(void* transform, ColourLayout layout) {
+    constexpr int Steps = 18;  // 0, 15, 30, ... 255
+    const int channels = layout == ColourLayout::Bgra ? 4 : 3;
+    std::vector<uint8_t> in(size_t(Steps * Steps * Steps * channels));
+    size_t i = 0;
+    for (int b = 0; b < Steps; ++b)
+        for (int g = 0; g < Steps; ++g)
+            for (int r = 0; r < Steps; ++r) {
+                in[i++] = uint8_t(b * 15);
+                in[i++] = uint8_t(g * 15);
+                in[i++] = uint8_t(r * 15);
+                if (channels == 4) in[i++] = 255;
+            }
+    std::vector<uint8_t> out(in.size());
+    cmsDoTransform(transform, in.data(), out.data(), cmsUInt32Number(Steps * Steps * Steps));
+    for (size_t k = 0; k < in.size(); ++k)
+        if (std::abs(int(in[k]) - int(out[k])) > 1) return false;
+    return true;
+}
+
+// Transforms are kept by the profiles' contents (hash and size of each) and the layout. A null
+// entry records a pair that needs nothing (or cannot be converted), so a damaged profile is
+// parsed once, not at every repaint.
+using TransformKey = std::tuple<size_t, size_t, size_t, size_t, int>;
+
+struct TransformCache {
+    std::mutex Lock;
+    std::map<TransformKey, std::shared_ptr<void>> Entries;
+};
+
+TransformCache& Cache() {
+    static TransformCache cache;
+    return cache;
+}
+
+size_t Hash(const IccProfile* p) {
+    if (IsEmpty(p)) return 0;
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(p->data()), p->size()));
+}
+
+std::shared_ptr<void> MakeTransform(const IccProfile* from, const IccProfile* to,
+                                    ColourLayout layout) {
+    Profile source = OpenRgb(from);
+    Profile target = OpenRgb(to);
+    if (!source || !target) return nullptr;
+    const cmsUInt32Number format = LcmsFormat(layout);
+    // No one-pixel cache: the transform is shared by the threads that split the rows.
+    cmsUInt32Number flags = cmsFLAGS_NOCACHE;
+    if (layout == ColourLayout::Bgra) flags |= cmsFLAGS_COPY_ALPHA;
+    void* t = cmsCreateTransform(source.get(), format, target.get(), format,
+                                 INTENT_PERCEPTUAL, flags);
+    if (!t) return nullptr;
+    std::shared_ptr<void> transform(t, TransformDeleter{});
+    if (NearIdentity(t, layout)) return nullptr;
+    return transform;
+}
+
+// The transform for the pair, or null when the pair needs no conversion or has none.
+std::shared_ptr<void> FindTransform(const IccProfile* from, const IccProfile* to,
+                                    ColourLayout layout) {
+    if (IsEmpty(from) && IsEmpty(to)) return nullptr;
+    if (!IsEmpty(from) && !IsEmpty(to) && *from == *to) return nullptr;
+    const TransformKey key{Hash(from), IsEmpty(from) ? 0 : from->size(), Hash(to),
+                           IsEmpty(to) ? 0 : to->size(), int(layout)};
+    TransformCache& cache = Cache();
+    {
+        std::lock_guard lock(cache.Lock);
+        auto it = cache.Entries.find(key);
+        if (it != cache.Entries.end()) return it->second;
+    }
+    // Made outside the lock: a large profile takes a while to read, and thumbnails of other
+    // pictures need not wait for it. Two threads may make the same one; either is kept.
+    std::shared_ptr<void> transform = MakeTransform(from, to, layout);
+    std::lock_guard lock(cache.Lock);
+    // Pictures from many sources in one session: forget them all now and then rather than
+    // growing without end.
+    if (cache.Entries.size() >= 32) cache.Entries.clear();
+    return cache.Entries.emplace(key, std::move(transform)).first->second;
+}
+
+// Converts colours of a palette (RgbQuad is B, G, R and an unused byte).
+void TransformPalette(void* transform, ColorPalette& palette) {
+    if (palette.empty()) return;
+    cmsDoTransform(transform, palette.data(), palette.data(), cmsUInt32Number(palette.size()));
+}
+
+}  // namespace
+
+bool IsUsableRgbProfile(const uint8_t* data, size_t size) {
+    if (!data || size == 0) return false;
+    try {
+        Profile p = OpenRgb(data, size);
+        if (!p) return false;
+        Profile srgb(cmsCreate_sRGBProfile());
+        Transform t(cmsCreateTransform(p.get(), TYPE_BGR_8, srgb.get(), TYPE_BGR_8,
+                                       INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE));
+        return t != nullptr;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool NeedsTransform(const IccProfile* from, const IccProfile* to) {
+    try {
+        return FindTransform(from, to, ColourLayout::Bgr) != nullptr;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool TransformPixels(const IccProfile* from, const IccProfile* to, uint8_t* pixels, int width,
+                     int height, ptrdiff_t stride, ColourLayout layout) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    std::shared_ptr<void> transform;
+    try {
+        transform = FindTransform(from, to, layout);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!transform) return false;
+    TransformRows(transform.get(), pixels, width, height, stride);
+    return true;
+}
+
+int ConvertToSrgb(const BitmapHandle& h, BitmapHandle& out) {
+    if (!h.Allocated()) return ERROR_NO_BITMAP;
+    try {
+        const IccProfile* icc = h.Metadata ? &h.Metadata->Icc : nullptr;
+        // Palette entries and 32-bit pixels are B, G, R and a fourth byte that stays.
+        const ColourLayout layout = h.BitsPerPixel == 32 || h.BitsPerPixel <= 8
+                                        ? ColourLayout::Bgra
+                                        : ColourLayout::Bgr;
+        std::shared_ptr<void> transform =
+            IsEmpty(icc) ? nullptr : FindTransform(icc, nullptr, layout);
+        if (!transform) {
+            if (&out != &h) out = h;
+            return SUCCESS;
+        }
+        BitmapHandle copy;
+        if (h.BitsPerPixel == 16) {
+            const int status = L_ColorResBitmap(&h, &copy, 24, CRF_BYTEORDERBGR);
+            if (status != SUCCESS) return status;
+        } else {
+            copy = h;
+        }
+        if (copy.BitsPerPixel <= 8)
+            TransformPalette(transform.get(), copy.Palette);
+        else
+            TransformRows(transform.get(), copy.Row(0), copy.Width, copy.Height,
+                          copy.BytesPerLine);
+        auto metadata = std::make_shared<BitmapMetadata>(*h.Metadata);
+        metadata->Icc.clear();
+        copy.Metadata = metadata->Empty() ? nullptr : std::move(metadata);
+        out = std::move(copy);
+        return SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NO_MEMORY;
+    }
+}
+
+IccProfile MakeRgbProfile(double redX, double redY, double greenX, double greenY, double blueX,
+                          double blueY, double whiteX, double whiteY, double gamma,
+                          const char* description) {
+    const cmsCIExyY white{whiteX, whiteY, 1.0};
+    const cmsCIExyYTRIPLE primaries{{redX, redY, 1.0}, {greenX, greenY, 1.0}, {blueX, blueY, 1.0}};
+    // gamma 0 or less: the sRGB curve (IEC 61966-2.1, parametric type 4), as Display P3 has.
+    const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve* curve = gamma > 0 ? cmsBuildGamma(nullptr, gamma)
+                                    : cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    if (!curve) return {};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    Profile p(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    if (!p) return {};
+    if (description) {
+        cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+        cmsMLUsetASCII(mlu, "en", "US", description);
+        cmsWriteTag(p.get(), cmsSigProfileDescriptionTag, mlu);
+        cmsMLUfree(mlu);
+    }
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(p.get(), nullptr, &size) || size == 0) return {};
+    IccProfile bytes(size);
+    if (!cmsSaveProfileToMem(p.get(), bytes.data(), &size)) return {};
+    bytes.resize(size);
+    // lcms2 stamps the time of saving (header bytes 24..35: year, month, day, hours, minutes,
+    // seconds, 16 bits each); a fixed one makes the same primaries the same bytes.
+    const uint8_t date[12] = {0x07, 0xD0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::copy(date, date + 12, bytes.begin() + 24);
+    return bytes;
+}
+
+IccProfile SrgbProfile() {
+    Profile p(cmsCreate_sRGBProfile());
+    cmsUInt32Number size = 0;
+    if (!p || !cmsSaveProfileToMem(p.get(), nullptr, &size) || size == 0) return {};
+    IccProfile bytes(size);
+    if (!cmsSaveProfileToMem(p.get(), bytes.data(), &size)) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace kivo
