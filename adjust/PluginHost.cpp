@@ -86,7 +86,10 @@ void RunAdvancedFilter(TMainForm& form, int number) {
             L_InitBitmap(&preview);
             L_CopyBitmap(&preview, &work);
             L_SizeBitmap(&preview, RectWidth(size), RectHeight(size), SIZE_NORMAL);
-            if (L_SaveBitmap(imagePath, &work, FILE_BMP, 0, 2, SAVE_OWNER_ONLY) == SUCCESS &&
+            // The picture comes back as the plug-in leaves it: its values stay the picture's
+            // own. The preview is only shown by the plug-in, as other programs show BMP files.
+            if (L_SaveBitmap(imagePath, &work, FILE_BMP, 0, 2,
+                             SAVE_OWNER_ONLY | SAVE_AS_STORED) == SUCCESS &&
                 L_SaveBitmap(previewPath, &preview, FILE_BMP, 0, 2, SAVE_OWNER_ONLY) == SUCCESS) {
                 CallFilterPlugin(&form, previewPath.c_str(), imagePath.c_str(), number);
                 BitmapHandle result;

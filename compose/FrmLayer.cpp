@@ -278,7 +278,7 @@ TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     if (QFile::exists(ExchangeFile.Path)) QFile::remove(ExchangeFile.Path);
     const int written =
         L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &work, FILE_BMP, work.BitsPerPixel, 2,
-                     SAVE_OWNER_ONLY);
+                     SAVE_OWNER_ONLY | SAVE_AS_STORED);
     if (written != SUCCESS)
         fail(ExchangeFile.Path + " : " + QString::fromUtf8(StatusTextKo(written)));
     if (const int read = LoadBasePicture(ExchangeFile.Path); read != SUCCESS)

@@ -18,6 +18,7 @@
 #include "core/Metadata.h"
 #include "core/ParallelRows.h"
 #include "kivo/imaging/ColorRes.h"
+#include "kivo/imaging/ColourProfile.h"
 #include "kivo/imaging/ReplaceFile.h"
 
 namespace {
@@ -240,26 +241,43 @@ int EncodeBitmap(kivo::ByteWriter& writer, kivo::ReplacingFile* file, const Bitm
         codec->SaveDepths.end())
         return ERROR_INV_BITSPERPIXEL;
     try {
+        const bool embeds = h->Metadata && !(flags & SAVE_NO_METADATA) && !h->Metadata->Empty();
+        const bool holdsMetadata = CarriesMetadata(format) || format == FILE_LEAD1JFIF;
+        // Where the profile will not be in the file, readers take the values as sRGB: they are
+        // converted to it, unless the caller reads the file back as the same picture.
+        const kivo::IccProfile* icc = h->Metadata ? &h->Metadata->Icc : nullptr;
+        const bool toSrgb = !(flags & SAVE_AS_STORED) && icc && !icc->empty() &&
+                            kivo::NeedsTransform(icc, nullptr);
+        // The picture as the codec takes it: in sRGB when asked, at the saved depth, top-down.
         const BitmapHandle* source = h;
         BitmapHandle converted;
-        const bool needsTopDown = h->ViewPerspective != TOP_LEFT;
-        if (bpp != h->BitsPerPixel) {
-            // Lowering the depth for a save uses the best palette we can make.
-            // A 1-bit file is expected to be black and white, not two picked colours.
-            int crf = bpp == 1   ? CRF_FIXEDPALETTE | CRF_FLOYDSTEINDITHERING
-                      : bpp <= 8 ? CRF_OPTIMIZEDPALETTE | CRF_FLOYDSTEINDITHERING
-                                 : CRF_BYTEORDERBGR;
-            int status = L_ColorResBitmap(h, &converted, bpp, crf);
-            if (status != SUCCESS) return status;
-            source = &converted;
-        }
-        if (needsTopDown) {
-            int status = L_ChangeBitmapViewPerspective(&converted, source, TOP_LEFT);
-            if (status != SUCCESS) return status;
-            source = &converted;
-        }
-        const bool embeds = h->Metadata && !(flags & SAVE_NO_METADATA) && !h->Metadata->Empty();
-        if (file && !(embeds && (CarriesMetadata(format) || format == FILE_LEAD1JFIF)))
+        auto prepare = [&](bool inSrgb) {
+            source = h;
+            if (inSrgb) {
+                const int status = kivo::ConvertToSrgb(*h, converted);
+                if (status != SUCCESS) return status;
+                source = &converted;
+            }
+            if (bpp != source->BitsPerPixel) {
+                // Lowering the depth for a save uses the best palette we can make.
+                // A 1-bit file is expected to be black and white, not two picked colours.
+                const int crf = bpp == 1   ? CRF_FIXEDPALETTE | CRF_FLOYDSTEINDITHERING
+                                : bpp <= 8 ? CRF_OPTIMIZEDPALETTE | CRF_FLOYDSTEINDITHERING
+                                           : CRF_BYTEORDERBGR;
+                const int status = L_ColorResBitmap(source, &converted, bpp, crf);
+                if (status != SUCCESS) return status;
+                source = &converted;
+            }
+            if (source->ViewPerspective != TOP_LEFT) {
+                const int status = L_ChangeBitmapViewPerspective(&converted, source, TOP_LEFT);
+                if (status != SUCCESS) return status;
+                source = &converted;
+            }
+            return int(SUCCESS);
+        };
+        if (const int status = prepare(toSrgb && !(embeds && holdsMetadata)); status != SUCCESS)
+            return status;
+        if (file && !(embeds && holdsMetadata))
             writer.SetSink([file](const uint8_t* data, size_t size) {
                 return file->Write(data, size);
             });
@@ -267,9 +285,19 @@ int EncodeBitmap(kivo::ByteWriter& writer, kivo::ReplacingFile* file, const Bitm
         kivo::Progress progress(100, cancel);
         int status = codec->Write(*source, request, writer, progress);
         if (status != SUCCESS) return status;
-        // Metadata that cannot be written is left out rather than losing the picture.
-        if (embeds)
-            kivo::EmbedMetadata(writer.Buffer(), format, *h->Metadata, h->Width, h->Height);
+        // Metadata that cannot be written is left out rather than losing the picture; when the
+        // profile was among it, the picture is written again in sRGB.
+        if (embeds && holdsMetadata &&
+            !kivo::EmbedMetadata(writer.Buffer(), format, *h->Metadata, h->Width, h->Height) &&
+            toSrgb) {
+            status = prepare(true);
+            if (status != SUCCESS) return status;
+            writer.Buffer().clear();
+            writer.Seek(0);
+            kivo::Progress again(100, cancel);
+            status = codec->Write(*source, request, writer, again);
+            if (status != SUCCESS) return status;
+        }
         return SUCCESS;
     } catch (const std::bad_alloc&) {
         return ERROR_NO_MEMORY;

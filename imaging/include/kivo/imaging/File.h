@@ -60,6 +60,9 @@ enum SaveFlags : int {
     SAVE_NO_METADATA = 0x0100,  // write no EXIF, XMP or ICC block (Metadata.h), for privacy
     SAVE_LOSSLESS = 0x0200,     // WebP: lossless instead of lossy by the quality factor
     SAVE_OWNER_ONLY = 0x0400,   // the file is readable by its owner only (pictures handed on)
+    // The pixels are written as they are even where the file will not carry the picture's
+    // colour profile: for exchange files the editor reads back into the same picture.
+    SAVE_AS_STORED = 0x0800,
 };
 
 struct FileInfo {
@@ -97,7 +100,10 @@ int L_LoadBitmapMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bi
 // store is refused with ERROR_INV_BITSPERPIXEL. quality: 2 (best) .. 255 (smallest), used by
 // JPEG (see L_QualityFactorToJpegQuality) and lossy WebP, ignored by lossless formats. flags:
 // SaveFlags. The bitmap's metadata is written into JPEG, PNG, TIFF and WebP files unless flags
-// hold SAVE_NO_METADATA.
+// hold SAVE_NO_METADATA. A picture with a colour profile (ColourProfile.h) saved where the
+// profile is not written (other formats, SAVE_NO_METADATA, a profile too big for the file) is
+// written converted to sRGB, perceptual intent, as other programs read such files; the bitmap
+// itself is unchanged. SAVE_AS_STORED writes the values as they are.
 int L_SaveBitmap(const std::string& path, const BitmapHandle* h, int format, int bitsPerPixel,
                  int quality = 2, int flags = 0);
 // The same encoders into memory. cancel, when given, is a flag another thread may set: the
