@@ -33,6 +33,7 @@
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/FileNames.h"
 #include "kivo/imaging/qt/Display.h"
+#include "kivo/imaging/qt/DisplayColour.h"
 #include "uFunctions.h"
 
 namespace {
@@ -103,9 +104,12 @@ QImage MakeThumbnail(const std::string& path) {
     const QImage image = L_BitmapImage(&picture);
     if (image.isNull()) return {};
     const QSize fit = FitInto(image.width(), image.height(), BoxW, BoxH);
-    if (fit == image.size()) return image.convertToFormat(QImage::Format_RGB32);
-    return image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    QImage thumbnail = fit == image.size()
+                           ? image.convertToFormat(QImage::Format_RGB32)
+                           : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+    kivo::ShowInDisplayColours(thumbnail, picture.Metadata.get());
+    return thumbnail;
 }
 
 // The work of one folder: the pictures still to decode, the cells the view asked for first.
