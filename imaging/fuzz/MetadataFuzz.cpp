@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the metadata path of a load: exiv2 reads the EXIF, XMP and ICC blocks
 // of the file (JPEG, PNG, TIFF or WebP) and the orientation from them, the picture is turned by
 // that orientation, and the blocks are written into a new file of each format that carries
-// them, as a save after the load does - then read back from it.
+// them, as a save after the load does - then read back from it; and into a BMP file, which
+// gets the values in sRGB when the picture has a usable profile.
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,5 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A saved picture is upright: its orientation tag, if any, says so.
         if (saved != 1) std::abort();
     }
+    // Where the profile cannot go the values are converted to sRGB, on a copy.
+    const BitmapHandle before = picture;
+    std::vector<uint8_t> bmp;
+    if (L_SaveBitmapMemory(&bmp, &picture, FILE_BMP, 24) != SUCCESS) std::abort();
+    for (size_t i = 0; i < picture.DataSize(); ++i)
+        if (picture.Data()[i] != before.Data()[i]) std::abort();
     return 0;
 }
