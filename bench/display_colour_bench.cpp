@@ -48,8 +48,13 @@ void TransformView(benchmark::State& state, kivo::IccProfile (*profile)()) {
     }
     state.SetItemsProcessed(state.iterations() * View.width() * View.height());
 }
-BENCHMARK_CAPTURE(TransformView, adobe_to_srgb, AdobeCompatible)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TransformView, p3_to_srgb, P3Compatible)->Unit(benchmark::kMillisecond);
+// CPU time is that of all threads: on an idle machine the view takes CPU / threads.
+BENCHMARK_CAPTURE(TransformView, adobe_to_srgb, AdobeCompatible)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransformView, p3_to_srgb, P3Compatible)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A 6000 × 4000 picture painted into the view: zoom 0 fits it, 100 shows its middle.
 void PaintPicture(benchmark::State& state) {

@@ -235,3 +235,54 @@ TEST(ColourProfile, HugeProfileConvertsLikeItsSmallTwin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Our matrix-shaper loop against lcms2's own transform, over the whole cube in steps of 3.
+TEST(ColourProfile, MatrixShaperLoopAgreesWithLcms) {
+    const kivo::IccProfile adobe = AdobeRgbCompatibleProfile(), p3 = DisplayP3CompatibleProfile();
+    struct Pair {
+        const char* Name;
+        const kivo::IccProfile* From;
+        const kivo::IccProfile* To;
+    } pairs[] = {{"adobe to srgb", &adobe, nullptr},
+                 {"p3 to srgb", &p3, nullptr},
+                 {"srgb to p3", nullptr, &p3},
+                 {"adobe to p3", &adobe, &p3}};
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.Name);
+        for (const kivo::ColourLayout layout : {kivo::ColourLayout::Bgr, kivo::ColourLayout::Bgra}) {
+            const int step = layout == kivo::ColourLayout::Bgra ? 4 : 3;
+            const int side = 86;  // 0, 3, ... 255
+            std::vector<uint8_t> ours(size_t(side * side * side * step));
+            size_t i = 0;
+            for (int b = 0; b < side; ++b)
+                for (int g = 0; g < side; ++g)
+                    for (int r = 0; r < side; ++r) {
+                        ours[i++] = uint8_t(b * 3);
+                        ours[i++] = uint8_t(g * 3);
+                        ours[i++] = uint8_t(r * 3);
+                        if (step == 4) ours[i++] = uint8_t(r + g);
+                    }
+            std::vector<uint8_t> lcms = ours;
+            const int width = side * side;
+            ASSERT_TRUE(kivo::TransformPixels(pair.From, pair.To, ours.data(), width, side,
+                                              ptrdiff_t(width) * step, layout));
+            ASSERT_TRUE(kivo::TransformPixels(pair.From, pair.To, lcms.data(), width, side,
+                                              ptrdiff_t(width) * step, layout, true));
+            int worst = 0;
+            size_t alphaChanged = 0;
+            for (size_t k = 0; k < ours.size(); ++k) {
+                if (step == 4 && k % 4 == 3) {
+                    alphaChanged += ours[k] != lcms[k];
+                    continue;
+                }
+                worst = std::max(worst, std::abs(int(ours[k]) - int(lcms[k])));
+            }
+            EXPECT_LE(worst, 1);
+            EXPECT_EQ(alphaChanged, 0u);
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -54,19 +55,6 @@ Profile OpenRgb(const IccProfile* icc) {
     return IsEmpty(icc) ? OpenRgb(nullptr, 0) : OpenRgb(icc->data(), icc->size());
 }
 
-// Runs the transform over the rows, in place, split over the cores. lcms2 reads each pixel
-// before it writes it, and input and output share a layout.
-void TransformRows(void* transform, uint8_t* pixels, int width, int height, ptrdiff_t stride) {
-    ParallelRows(
-        height,
-        [&](int first, int end) {
-            uint8_t* rows = pixels + ptrdiff_t(first) * stride;
-            cmsDoTransformLineStride(transform, rows, rows, cmsUInt32Number(width),
-                                     cmsUInt32Number(end - first), cmsUInt32Number(stride),
-                                     cmsUInt32Number(stride), 0, 0);
-        },
-        8);
-}
 
 cmsUInt32Number LcmsFormat(ColourLayout layout) {
     return layout == ColourLayout::Bgra ? TYPE_BGRA_8 : TYPE_BGR_8;
@@ -94,6 +82,62 @@ bool NearIdentity(void* transform, ColourLayout layout) {
     return true;
 }
 
+// Between two matrix-shaper profiles (most camera and display profiles: three curves and a
+// matrix), a colour is the source curves, one 3 × 3 matrix (source colorants into the PCS, then
+// out of it by the inverse of the target's) and the target's inverted curves. lcms2 computes
+// the same in fixed point through a pixel-at-a-time pipeline; this loop does it in a few
+// table look-ups and multiplications, several times faster, and is checked against lcms2.
+struct MatrixShaper {
+    // Output curves are sampled at the steps lcms2's own 8-bit matrix-shaper uses (1/16384).
+    static constexpr int OutSteps = 16384;
+    float In[3][256];  // R, G, B: 8-bit value → linear
+    float M[3][3];     // linear source RGB → linear target RGB
+    uint8_t Out[3][OutSteps + 1];
+
+    void Run(uint8_t* pixels, int width, int height, ptrdiff_t stride, int step) const {
+        for (int y = 0; y < height; ++y) {
+            uint8_t* p = pixels + ptrdiff_t(y) * stride;
+            for (int x = 0; x < width; ++x, p += step) {
+                const float r = In[0][p[2]], g = In[1][p[1]], b = In[2][p[0]];
+                const float lin[3] = {M[0][0] * r + M[0][1] * g + M[0][2] * b,
+                                      M[1][0] * r + M[1][1] * g + M[1][2] * b,
+                                      M[2][0] * r + M[2][1] * g + M[2][2] * b};
+                int at[3];
+                for (int c = 0; c < 3; ++c)
+                    at[c] = int(std::clamp(lin[c], 0.0f, 1.0f) * float(OutSteps) + 0.5f);
+                p[2] = Out[0][at[0]];
+                p[1] = Out[1][at[1]];
+                p[0] = Out[2][at[2]];
+            }
+        }
+    }
+};
+
+// A transform as kept: lcms2's, and the matrix-shaper loop when the pair allows it.
+struct CachedTransform {
+    Transform Lcms;
+    std::unique_ptr<MatrixShaper> Fast;
+};
+
+// Runs the transform over the rows, in place, split over the cores. lcms2 reads each pixel
+// before it writes it, and input and output share a layout.
+void TransformRows(const CachedTransform& transform, uint8_t* pixels, int width, int height,
+                   ptrdiff_t stride, ColourLayout layout, bool exact) {
+    const int step = layout == ColourLayout::Bgra ? 4 : 3;
+    ParallelRows(
+        height,
+        [&](int first, int end) {
+            uint8_t* rows = pixels + ptrdiff_t(first) * stride;
+            if (transform.Fast && !exact)
+                transform.Fast->Run(rows, width, end - first, stride, step);
+            else
+                cmsDoTransformLineStride(transform.Lcms.get(), rows, rows,
+                                         cmsUInt32Number(width), cmsUInt32Number(end - first),
+                                         cmsUInt32Number(stride), cmsUInt32Number(stride), 0, 0);
+        },
+        8);
+}
+
 // Transforms are kept by the profiles' contents (hash and size of each) and the layout. A null
 // entry records a pair that needs nothing (or cannot be converted), so a damaged profile is
 // parsed once, not at every repaint.
@@ -101,7 +145,7 @@ using TransformKey = std::tuple<size_t, size_t, size_t, size_t, int>;
 
 struct TransformCache {
     std::mutex Lock;
-    std::map<TransformKey, std::shared_ptr<void>> Entries;
+    std::map<TransformKey, std::shared_ptr<const CachedTransform>> Entries;
 };
 
 TransformCache& Cache() {
@@ -115,8 +159,74 @@ size_t Hash(const IccProfile* p) {
         std::string_view(reinterpret_cast<const char*>(p->data()), p->size()));
 }
 
-std::shared_ptr<void> MakeTransform(const IccProfile* from, const IccProfile* to,
-                                    ColourLayout layout) {
+// The colorant matrix (columns: red, green, blue in PCS XYZ) and curves of a matrix-shaper
+// profile that lcms2 uses as such for the perceptual intent, with black at zero (so that black
+// point compensation, which lcms2 applies to version 4 profiles, changes nothing).
+struct Shaper {
+    double Matrix[3][3];
+    const cmsToneCurve* Curves[3];
+};
+
+bool ReadShaper(cmsHPROFILE p, cmsUInt32Number direction, Shaper& out) {
+    if (!cmsIsMatrixShaper(p) || cmsIsCLUT(p, INTENT_PERCEPTUAL, direction)) return false;
+    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                          cmsSigBlueColorantTag};
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(p, colorants[c]));
+        out.Curves[c] = static_cast<const cmsToneCurve*>(cmsReadTag(p, curves[c]));
+        if (!xyz || !out.Curves[c]) return false;
+        if (std::abs(cmsEvalToneCurveFloat(out.Curves[c], 0.0f)) > 1e-6f) return false;
+        out.Matrix[0][c] = xyz->X;
+        out.Matrix[1][c] = xyz->Y;
+        out.Matrix[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Invert(const double m[3][3], double out[3][3]) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::abs(det) < 1e-9) return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    return true;
+}
+
+std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE from, cmsHPROFILE to) {
+    Shaper in, out;
+    double inverse[3][3];
+    if (!ReadShaper(from, LCMS_USED_AS_INPUT, in) || !ReadShaper(to, LCMS_USED_AS_OUTPUT, out) ||
+        !Invert(out.Matrix, inverse))
+        return nullptr;
+    auto fast = std::make_unique<MatrixShaper>();
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            fast->In[c][v] = cmsEvalToneCurveFloat(in.Curves[c], float(v) / 255.0f);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k) sum += inverse[r][k] * in.Matrix[k][c];
+            fast->M[r][c] = float(sum);
+        }
+    for (int c = 0; c < 3; ++c) {
+        cmsToneCurve* reversed = cmsReverseToneCurveEx(4096, out.Curves[c]);
+        if (!reversed) return nullptr;
+        for (int i = 0; i <= MatrixShaper::OutSteps; ++i) {
+            const float v = cmsEvalToneCurveFloat(reversed, float(i) / MatrixShaper::OutSteps);
+            fast->Out[c][i] = uint8_t(std::clamp(int(v * 255.0f + 0.5f), 0, 255));
+        }
+        cmsFreeToneCurve(reversed);
+    }
+    return fast;
+}
+
+std::shared_ptr<const CachedTransform> MakeTransform(const IccProfile* from,
+                                                     const IccProfile* to, ColourLayout layout) {
     Profile source = OpenRgb(from);
     Profile target = OpenRgb(to);
     if (!source || !target) return nullptr;
@@ -127,13 +237,15 @@ std::shared_ptr<void> MakeTransform(const IccProfile* from, const IccProfile* to
     void* t = cmsCreateTransform(source.get(), format, target.get(), format,
                                  INTENT_PERCEPTUAL, flags);
     if (!t) return nullptr;
-    std::shared_ptr<void> transform(t, TransformDeleter{});
+    auto transform = std::make_shared<CachedTransform>();
+    transform->Lcms.reset(t);
     if (NearIdentity(t, layout)) return nullptr;
+    transform->Fast = MakeMatrixShaper(source.get(), target.get());
     return transform;
 }
 
 // The transform for the pair, or null when the pair needs no conversion or has none.
-std::shared_ptr<void> FindTransform(const IccProfile* from, const IccProfile* to,
+std::shared_ptr<const CachedTransform> FindTransform(const IccProfile* from, const IccProfile* to,
                                     ColourLayout layout) {
     if (IsEmpty(from) && IsEmpty(to)) return nullptr;
     if (!IsEmpty(from) && !IsEmpty(to) && *from == *to) return nullptr;
@@ -147,7 +259,7 @@ std::shared_ptr<void> FindTransform(const IccProfile* from, const IccProfile* to
     }
     // Made outside the lock: a large profile takes a while to read, and thumbnails of other
     // pictures need not wait for it. Two threads may make the same one; either is kept.
-    std::shared_ptr<void> transform = MakeTransform(from, to, layout);
+    std::shared_ptr<const CachedTransform> transform = MakeTransform(from, to, layout);
     std::lock_guard lock(cache.Lock);
     // Pictures from many sources in one session: forget them all now and then rather than
     // growing without end.
@@ -156,9 +268,10 @@ std::shared_ptr<void> FindTransform(const IccProfile* from, const IccProfile* to
 }
 
 // Converts colours of a palette (RgbQuad is B, G, R and an unused byte).
-void TransformPalette(void* transform, ColorPalette& palette) {
+void TransformPalette(const CachedTransform& transform, ColorPalette& palette) {
     if (palette.empty()) return;
-    cmsDoTransform(transform, palette.data(), palette.data(), cmsUInt32Number(palette.size()));
+    cmsDoTransform(transform.Lcms.get(), palette.data(), palette.data(),
+                   cmsUInt32Number(palette.size()));
 }
 
 }  // namespace
@@ -186,16 +299,16 @@ bool NeedsTransform(const IccProfile* from, const IccProfile* to) {
 }
 
 bool TransformPixels(const IccProfile* from, const IccProfile* to, uint8_t* pixels, int width,
-                     int height, ptrdiff_t stride, ColourLayout layout) {
+                     int height, ptrdiff_t stride, ColourLayout layout, bool exact) {
     if (!pixels || width <= 0 || height <= 0) return false;
-    std::shared_ptr<void> transform;
+    std::shared_ptr<const CachedTransform> transform;
     try {
         transform = FindTransform(from, to, layout);
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (!transform) return false;
-    TransformRows(transform.get(), pixels, width, height, stride);
+    TransformRows(*transform, pixels, width, height, stride, layout, exact);
     return true;
 }
 
@@ -207,7 +320,7 @@ int ConvertToSrgb(const BitmapHandle& h, BitmapHandle& out) {
         const ColourLayout layout = h.BitsPerPixel == 32 || h.BitsPerPixel <= 8
                                         ? ColourLayout::Bgra
                                         : ColourLayout::Bgr;
-        std::shared_ptr<void> transform =
+        std::shared_ptr<const CachedTransform> transform =
             IsEmpty(icc) ? nullptr : FindTransform(icc, nullptr, layout);
         if (!transform) {
             if (&out != &h) out = h;
@@ -221,10 +334,11 @@ int ConvertToSrgb(const BitmapHandle& h, BitmapHandle& out) {
             copy = h;
         }
         if (copy.BitsPerPixel <= 8)
-            TransformPalette(transform.get(), copy.Palette);
+            TransformPalette(*transform, copy.Palette);
         else
-            TransformRows(transform.get(), copy.Row(0), copy.Width, copy.Height,
-                          copy.BytesPerLine);
+            TransformRows(*transform, copy.Row(0), copy.Width, copy.Height, copy.BytesPerLine,
+                          copy.BitsPerPixel == 32 ? ColourLayout::Bgra : ColourLayout::Bgr,
+                          false);
         auto metadata = std::make_shared<BitmapMetadata>(*h.Metadata);
         metadata->Icc.clear();
         copy.Metadata = metadata->Empty() ? nullptr : std::move(metadata);

@@ -33,9 +33,11 @@ bool IsUsableRgbProfile(const uint8_t* data, size_t size);
 
 // Converts width × height pixels at `pixels` (rows `stride` bytes apart) in place from profile
 // `from` to profile `to` (null or empty = sRGB). False, pixels unchanged, when nothing is to be
-// done: the pair needs no conversion, or either profile is not a usable RGB profile.
+// done: the pair needs no conversion, or either profile is not a usable RGB profile. Between
+// two matrix-shaper profiles our own loop does the work; `exact` makes lcms2 do it instead,
+// the reference that loop is checked against.
 bool TransformPixels(const IccProfile* from, const IccProfile* to, uint8_t* pixels, int width,
-                     int height, ptrdiff_t stride, ColourLayout layout);
+                     int height, ptrdiff_t stride, ColourLayout layout, bool exact = false);
 
 // Whether TransformPixels would change colours for this pair (false for the cases above).
 bool NeedsTransform(const IccProfile* from, const IccProfile* to);
