@@ -37,6 +37,7 @@
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/SaveTable.h"
 #include "kivo/imaging/qt/Display.h"
+#include "kivo/imaging/qt/DisplayColour.h"
 #include "kivo/platform/Platform.h"
 #include "FrmMainParts.h"
 
@@ -379,7 +380,8 @@ void TMainForm::pbxPixelInfoPaint(QPainter& p) {
                     int ix = int((int64_t(x - d.Left) * WorkBitmap.Width) / (d.Right - d.Left));
                     int iy = int((int64_t(y - d.Top) * WorkBitmap.Height) / (d.Bottom - d.Top));
                     ColorRef cr = L_GetPixelColor(&WorkBitmap, ix, iy);
-                    colour = QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+                    colour = kivo::DisplayColour(QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)),
+                                                 WorkBitmap.Metadata.get());
                 }
                 p.setBrush(colour);
                 p.setPen(r == 1 && c == 1 ? QColor(Qt::black) : face);

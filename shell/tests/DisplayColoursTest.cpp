@@ -1,5 +1,5 @@
 // A photo tagged with a wide-gamut profile, opened in the real main window, shows in the work
-// area and in its thumbnail with the values ImageMagick computes for an sRGB screen, within one
+// area, its pixel box and its thumbnail with the values ImageMagick computes for an sRGB screen, within one
 // level; the picture being edited keeps its own values.
 
 #include <QtTest>
@@ -67,6 +67,16 @@ private slots:
                  qPrintable(QString::number(WorstDifference(shot, QPoint(ox, oy), expected))));
         // Shown as sRGB these values would be far off: the check above can fail.
         QVERIFY(WorstDifference(shot, QPoint(ox, oy), stored) > 5);
+        // The status bar's pixel box shows the colours of the screen too.
+        f.Form->ScrollPaintBoxMouseMove(ox + 10, oy + 20);
+        const QColor centre(f.Form->pbxPixelInfo->grab().toImage().pixel(10 + 5, 6 + 3));
+        const int shown[3] = {centre.red(), centre.green(), centre.blue()};
+        for (int ch = 0; ch < 3; ++ch)
+            QVERIFY2(std::abs(shown[ch] - int(expected.At(10, 20, ch))) <= 1,
+                     qPrintable(QString("channel %1: %2 vs %3")
+                                    .arg(ch)
+                                    .arg(shown[ch])
+                                    .arg(expected.At(10, 20, ch))));
         // The picture itself keeps the file's values.
         QCOMPARE(QString::fromStdString(ComparePixels(f.Form->WorkBitmap, stored)), QString());
 

@@ -87,4 +87,11 @@ bool ShowInDisplayColours(QImage& image, const BitmapMetadata* metadata) {
                            image.height(), image.bytesPerLine(), layout);
 }
 
+QColor DisplayColour(const QColor& colour, const BitmapMetadata* metadata) {
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.setPixel(0, 0, colour.rgb());
+    ShowInDisplayColours(pixel, metadata);
+    return QColor(pixel.pixel(0, 0));
+}
+
 }  // namespace kivo

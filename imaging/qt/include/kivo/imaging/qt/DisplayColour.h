@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include <QColor>
 #include <QImage>
 
 #include "kivo/imaging/ColourProfile.h"
@@ -31,5 +32,7 @@ IccProfile ReadX11DisplayProfile(const char* display = nullptr);
 // Format_RGB32, Format_ARGB32 (alpha kept) and Format_BGR888 images are converted; false when
 // nothing was done (no profile, a pair that needs nothing, another format).
 bool ShowInDisplayColours(QImage& image, const BitmapMetadata* metadata);
+// One colour of the picture as the screen shows it.
+QColor DisplayColour(const QColor& colour, const BitmapMetadata* metadata);
 
 }  // namespace kivo
