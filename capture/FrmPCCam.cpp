@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "CaptureRules.h"
+#include "DrawnIcon.h"
 #include "FrmMain.h"
 #include "kivo/platform/Platform.h"
 
@@ -23,22 +24,19 @@ const QString Cam5Caption = QStringLiteral("5초후 캡쳐");
 const QString NoDeviceEntry = QStringLiteral("카메라 장치가 없습니다.");
 
 // A small drawing of a web camera for the device button, when the desktop's icon theme has none.
-QPixmap CameraPicture() {
-    QPixmap picture(40, 40);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1.5));
-    p.setBrush(QColor(70, 70, 80));
-    p.drawEllipse(QRectF(6, 2, 28, 28));
-    p.setBrush(QColor(120, 170, 230));
-    p.drawEllipse(QRectF(13, 9, 14, 14));
-    p.setBrush(QColor(20, 30, 60));
-    p.drawEllipse(QRectF(17, 13, 6, 6));
-    p.setBrush(QColor(70, 70, 80));
-    p.drawRect(QRectF(17, 30, 6, 4));
-    p.drawRoundedRect(QRectF(8, 34, 24, 4), 2, 2);
-    return picture;
+QIcon CameraPicture() {
+    return DrawnIcon(QSize(40, 40), [](QPainter& p) {
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        p.setBrush(QColor(70, 70, 80));
+        p.drawEllipse(QRectF(6, 2, 28, 28));
+        p.setBrush(QColor(120, 170, 230));
+        p.drawEllipse(QRectF(13, 9, 14, 14));
+        p.setBrush(QColor(20, 30, 60));
+        p.drawEllipse(QRectF(17, 13, 6, 6));
+        p.setBrush(QColor(70, 70, 80));
+        p.drawRect(QRectF(17, 30, 6, 4));
+        p.drawRoundedRect(QRectF(8, 34, 24, 4), 2, 2);
+    });
 }
 
 }  // namespace
@@ -94,7 +92,7 @@ TPCCamForm::TPCCamForm(TMainForm& owner, std::unique_ptr<CameraSource> source, i
     lblCamDriver->setGeometry(362, 30, 120, 18);
     ImgShowDevice = new QToolButton(this);
     ImgShowDevice->setAutoRaise(true);
-    ImgShowDevice->setIcon(QIcon::fromTheme("camera-web", QIcon(CameraPicture())));
+    ImgShowDevice->setIcon(QIcon::fromTheme("camera-web", CameraPicture()));
     ImgShowDevice->setIconSize(QSize(40, 40));
     ImgShowDevice->setGeometry(362, 50, 48, 48);
     ImgShowDevice->setCursor(Qt::PointingHandCursor);

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "BannerStrip.h"
+#include "DrawnIcon.h"
 #include "StatusTextKo.h"
 #include "FrmMain.h"
 #include "kivo/imaging/ColorRes.h"
@@ -45,20 +46,17 @@ QImage BufferImage(const TBitmap32& b) {
 
 // The picture of an image button, drawn here: plus, minus, up, down, lens, crop.
 QIcon ButtonIcon(int kind) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 70, 140), 2.5, Qt::SolidLine, Qt::RoundCap));
-    switch (kind) {
-    case 0: p.drawLine(12, 4, 12, 20); p.drawLine(4, 12, 20, 12); break;
-    case 1: p.drawLine(4, 12, 20, 12); break;
-    case 2: p.drawLine(12, 20, 12, 5); p.drawLine(6, 11, 12, 5); p.drawLine(18, 11, 12, 5); break;
-    case 3: p.drawLine(12, 4, 12, 19); p.drawLine(6, 13, 12, 19); p.drawLine(18, 13, 12, 19); break;
-    case 4: p.drawEllipse(QPointF(10, 10), 6, 6); p.drawLine(15, 15, 21, 21); break;
-    default: p.drawLine(7, 2, 7, 17); p.drawLine(2, 7, 17, 7); p.drawLine(17, 7, 17, 22); p.drawLine(7, 17, 22, 17); break;
-    }
-    return QIcon(pixmap);
+    return DrawnIcon(QSize(24, 24), [kind](QPainter& p) {
+        p.setPen(QPen(QColor(40, 70, 140), 2.5, Qt::SolidLine, Qt::RoundCap));
+        switch (kind) {
+        case 0: p.drawLine(12, 4, 12, 20); p.drawLine(4, 12, 20, 12); break;
+        case 1: p.drawLine(4, 12, 20, 12); break;
+        case 2: p.drawLine(12, 20, 12, 5); p.drawLine(6, 11, 12, 5); p.drawLine(18, 11, 12, 5); break;
+        case 3: p.drawLine(12, 4, 12, 19); p.drawLine(6, 13, 12, 19); p.drawLine(18, 13, 12, 19); break;
+        case 4: p.drawEllipse(QPointF(10, 10), 6, 6); p.drawLine(15, 15, 21, 21); break;
+        default: p.drawLine(7, 2, 7, 17); p.drawLine(2, 7, 17, 7); p.drawLine(17, 7, 17, 22); p.drawLine(7, 17, 22, 17); break;
+        }
+    });
 }
 
 QLabel* Label(const QString& text, QWidget* parent, const QRect& at) {

@@ -28,6 +28,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ScreenFit.h"
 #include "FrmAbout.h"
 #include "Language.h"
 #include "Hourglass.h"
@@ -335,9 +336,10 @@ void TMainForm::ApplyMenuStyle(const QString& name) {
 }
 
 void TMainForm::CenterOnMainWindow(QWidget* dialog) {
+    FitOnScreen(*dialog, screen());
     int x = (width() - dialog->width()) / 2;
     int y = (height() - dialog->height()) / 2;
-    dialog->move(mapToGlobal(QPoint(x, y)));
+    dialog->move(KeptOnScreen(*dialog, screen(), mapToGlobal(QPoint(x, y))));
 }
 
 void TMainForm::SuspendProgress() {

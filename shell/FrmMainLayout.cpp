@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "DrawnIcon.h"
 #include "FrmAbout.h"
 #include "Hourglass.h"
 #include "GeometryCommands.h"
@@ -145,6 +146,10 @@ void TMainForm::BuildLayout() {
     thumbTopLayout->addWidget(upDown);
     auto* folderLabel = new QLabel("   *.bmp, *.jpg, *.gif, *.tif     ", thumbTop);
     folderLabel->setObjectName("lblThumbFolder");
+    // A long folder name or pattern list is cut at the panel's edge rather than widening the
+    // window past the screen.
+    folderLabel->setMinimumWidth(1);
+    folderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     thumbTopLayout->addWidget(folderLabel, 1);
     auto* upTo = new QToolButton(thumbTop);
     upTo->setObjectName("ImgUpToScrollPaintBox");
@@ -201,11 +206,9 @@ void TMainForm::BuildLayout() {
 void TMainForm::PaintNotice() {
     auto* notice = NoticePanel ? NoticePanel->findChild<QLabel*>("ImgNotice") : nullptr;
     if (!notice) return;
-    QPixmap art(250, 192);
-    art.fill(Qt::white);
-    {
-        QPainter p(&art);
-        p.setRenderHint(QPainter::Antialiasing);
+    // Drawn at the screen's own pixels, so it stays sharp on a scaled display.
+    const QPixmap art = DrawnPixmap(QSize(250, 192), notice->devicePixelRatioF(), [&](QPainter& p) {
+        p.fillRect(QRect(0, 0, 250, 192), Qt::white);
         QLinearGradient g(0, 0, 250, 192);
         g.setColorAt(0, QColor(0x2E, 0x6E, 0xB5));
         g.setColorAt(1, QColor(0x7F, 0xB8, 0xE8));
@@ -227,7 +230,7 @@ void TMainForm::PaintNotice() {
         p.setFont(f);
         p.drawText(QRect(16, 148, 105, 26), Qt::AlignCenter, tr("P2P 최강"));
         p.drawText(QRect(129, 148, 105, 26), Qt::AlignCenter, tr("키보 앨범"));
-    }
+    });
     notice->setPixmap(art);
 }
 
@@ -304,7 +307,11 @@ void TMainForm::BuildStatusBar() {
         return label;
     };
     addPanel(1, 0, Qt::AlignHCenter, QString());
-    addPanel(2, 355, Qt::AlignLeft, QString());
+    // The file's path gives way first where the window is narrow (a scaled screen), so the
+    // panels after it stay whole.
+    QLabel* pathPanel = addPanel(2, 355, Qt::AlignLeft, QString());
+    pathPanel->setMinimumWidth(80);
+    pathPanel->setMaximumWidth(355);
     QLabel* gaugePanel = addPanel(3, 150, Qt::AlignHCenter, QString());
     Gauge = new QProgressBar(gaugePanel);
     Gauge->setObjectName("Gauge");
@@ -405,17 +412,12 @@ void TMainForm::BuildMenus() {
     ImgLogo1->setObjectName("ImgLogo1");
     ImgLogo1->setFixedWidth(60);
     ImgLogo1->setScaledContents(true);
-    QPixmap logo(120, 20);
-    logo.fill(Qt::transparent);
-    {
-        QPainter p(&logo);
-        p.setRenderHint(QPainter::Antialiasing);
+    ImgLogo1->setPixmap(DrawnPixmap(QSize(120, 20), ImgLogo1->devicePixelRatioF(), [](QPainter& p) {
         QLinearGradient g(0, 0, 120, 0);
         g.setColorAt(0, QColor(255, 255, 255, 0));
         g.setColorAt(1, QColor(0x2E, 0x6E, 0xB5, 90));
-        p.fillRect(logo.rect(), g);
-    }
-    ImgLogo1->setPixmap(logo);
+        p.fillRect(QRect(0, 0, 120, 20), g);
+    }));
     layout->addWidget(ImgLogo1);
     const auto& labels = MainCommandMap().MenuLabels;
     QLabel** targets[3] = {&lblMenuPicPrint, &lblMenuHandPhone, &lblMenuP2P};
@@ -446,30 +448,10 @@ void TMainForm::BuildToolbar() {
     SubTBXToolbar->setIconSize(QSize(24, 22));
     SubTBXToolbar->setMovable(false);
     SubTBXToolbar->toggleViewAction()->setEnabled(false);  // no close button
-    const std::map<QString, QStyle::StandardPixmap> icons = {
-        {"actFileNew", QStyle::SP_FileIcon},
-        {"actFileOpen", QStyle::SP_DialogOpenButton},
-        {"actFileSave", QStyle::SP_DialogSaveButton},
-        {"actEditCopy", QStyle::SP_FileDialogContentsView},
-        {"actEditPaste", QStyle::SP_FileDialogDetailedView},
-        {"actEditUndo", QStyle::SP_ArrowBack},
-        {"TBXItemOriginalImg", QStyle::SP_BrowserReload},
-        {"actViewZoomIn", QStyle::SP_ArrowUp},
-        {"actViewZoomActual", QStyle::SP_TitleBarNormalButton},
-        {"actViewZoomOut", QStyle::SP_ArrowDown},
-        {"btnCrop", QStyle::SP_DialogResetButton},
-        {"actImageSizeControl", QStyle::SP_TitleBarMaxButton},
-        {"actImageRotate", QStyle::SP_BrowserReload},
-        {"actImageFlipV", QStyle::SP_ToolBarVerticalExtensionButton},
-        {"actImageFlipH", QStyle::SP_ToolBarHorizontalExtensionButton},
-        {"TBXItemChangeBrightness", QStyle::SP_DialogYesButton},
-        {"TBXItemChangeHue", QStyle::SP_DialogHelpButton},
-        {"actControlPixelCombine", QStyle::SP_DirIcon},
-    };
     for (const CommandEntry& e : MainCommandMap().Toolbar) {
         QAction* a = MakeEntryAction(e, "toolbar", SubTBXToolbar);
-        auto icon = icons.find(e.Command);
-        if (icon != icons.end()) a->setIcon(style()->standardIcon(icon->second));
+        // Drawn at whatever size and device pixel ratio they are shown.
+        a->setIcon(ToolbarIcon(e.Command));
         SubTBXToolbar->addAction(a);
         if (QWidget* w = SubTBXToolbar->widgetForAction(a)) w->installEventFilter(this);
         if (e.Command == "btnCrop") btnCrop = a;
