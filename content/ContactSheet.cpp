@@ -1,5 +1,5 @@
 // A contact sheet of the shipped frames and borders, to look at: one row each, around the same
-// photo at web size (1024 pixels on its shorter side) and at 24 megapixels (6000 × 4000), every
+// photo at web size (1536 × 1024) and at 24 megapixels (6000 × 4000, the same shape), every
 // result reduced to the same cell, so a frame or border that keeps its look at any photo size
 // shows the same twice. Frames are composed and placed as the frame dialog's OK does ("사진
 // 크기에 맞추기" checked), with a third cell for the frame file's own sizes on the large photo;
@@ -62,7 +62,7 @@ int MakeContactSheet(const std::string& contentFolder, const std::string& photoP
         return L_SizeBitmap(photo, w, h, SIZE_BICUBIC);
     };
     BitmapHandle web, large, portrait;
-    if ((status = photoAt(1365, 1024, &web)) != SUCCESS ||
+    if ((status = photoAt(1536, 1024, &web)) != SUCCESS ||
         (status = photoAt(6000, 4000, &large)) != SUCCESS ||
         (status = photoAt(4000, 6000, &portrait)) != SUCCESS)
         return status;
