@@ -76,8 +76,9 @@ int MakeBorderThumbnail(const QString& borderPath, const QString& thumbnailPath)
     if (status != SUCCESS) return status;
     TRect fitted{0, 0, bitmap.Width, bitmap.Height};
     FitRect(fitted, 90, 90);
-    status = L_SizeBitmap(&bitmap, std::max(1, RectWidth(fitted)), std::max(1, RectHeight(fitted)),
-                          SIZE_NORMAL);
+    // Averaged, not picked: the shipped borders are drawn 40 times larger than their thumbnail.
+    status = ResizeKeepingAlpha(&bitmap, std::max(1, RectWidth(fitted)), std::max(1, RectHeight(fitted)),
+                                SIZE_RESAMPLE);
     if (status != SUCCESS) return status;
     return L_SaveBitmap(Local(thumbnailPath), &bitmap, FILE_PNG, 32, 2);
 }
@@ -238,6 +239,11 @@ int TAlphaBorderForm::RebuildPreview() {
     BitmapHandle border;
     const std::string file = BorderFileFor(Local(SelectedBorderPath), PreviewSource.Width, PreviewSource.Height);
     if (const int status = L_LoadBitmap(file, &border, 0, 1); status != SUCCESS) return status;
+    // The border reduced to the preview by averaging (it is drawn for 24-megapixel photos; single
+    // pixels picked from it would break its fine lines up), then blended as OK blends it.
+    if (const int status = ResizeKeepingAlpha(&border, PreviewSource.Width, PreviewSource.Height, SIZE_RESAMPLE);
+        status != SUCCESS)
+        return status;
     BitmapHandle preview(PreviewSource);
     if (const int status = BlendAlphaBorder(&preview, border, SIZE_NORMAL); status != SUCCESS) return status;
     PreviewBitmap = std::move(preview);

@@ -13,6 +13,11 @@
 // The dialog's preview uses SIZE_NORMAL, applying uses SIZE_BICUBIC.
 int BlendAlphaBorder(BitmapHandle* picture, const BitmapHandle& border, int sizeFlags);
 
+// Resizes a picture with an alpha channel (32 bits) to width × height by the L_SizeBitmap method
+// flags, its colours weighed by their alpha while they are filtered, so clear pixels (often
+// black) do not darken a soft rim. Other depths are resized as L_SizeBitmap does.
+int ResizeKeepingAlpha(BitmapHandle* picture, int width, int height, int flags);
+
 // A border may have a version drawn for portrait pictures beside it: "<name>.portrait.png" next
 // to "<name>.png" (the extension in any case, kept as it is).
 std::string PortraitBorderPath(const std::string& borderPath);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "AlphaBorder.h"
 #include "kivo/imaging/Combine.h"
 #include "kivo/imaging/Geometry.h"
 
@@ -27,23 +28,9 @@ int ScaleWatermark(const BitmapHandle& watermark, int pictureWidth, int pictureH
         *scaled = std::move(out);
         return SUCCESS;
     }
-    const bool alpha = out.BitsPerPixel == 32;
-    // Premultiplied while it is filtered: a clear pixel's colour (often black) would otherwise
-    // bleed into the soft rim as a dark halo.
-    if (alpha)
-        for (int y = 0; y < out.Height; ++y) {
-            uint8_t* p = out.Row(y);
-            for (int x = 0; x < out.Width; ++x, p += 4)
-                for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * p[3] + 127) / 255);
-        }
-    if (int status = L_SizeBitmap(&out, w, h, SIZE_BICUBIC); status != SUCCESS) return status;
-    if (alpha)
-        for (int y = 0; y < out.Height; ++y) {
-            uint8_t* p = out.Row(y);
-            for (int x = 0; x < out.Width; ++x, p += 4)
-                for (int c = 0; c < 3; ++c)
-                    p[c] = p[3] == 0 ? 0 : uint8_t(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
-        }
+    // Weighed by alpha: a clear pixel's colour (often black) would otherwise bleed into the soft
+    // rim as a dark halo.
+    if (int status = ResizeKeepingAlpha(&out, w, h, SIZE_BICUBIC); status != SUCCESS) return status;
     *scaled = std::move(out);
     return SUCCESS;
 }

@@ -401,6 +401,41 @@ private slots:
         }
     }
 
+    // A border drawn much larger than the preview and the thumbnail (the shipped ones are drawn
+    // for 24-megapixel photos) is averaged down, not picked pixel by pixel: a fine weave of red
+    // and clear pixels shows as an even half-red veil in both, not as a moiré of full red and
+    // bare photo.
+    void LargeBordersAreAveragedForThePreviewAndTheThumbnail() {
+        EnsureBorderFolders(Borders);
+        BitmapHandle weave;
+        L_CreateBitmap(&weave, 1, 1200, 900, 32);
+        for (int y = 0; y < 900; ++y)
+            for (int x = 0; x < 1200; ++x) {
+                uint8_t* p = weave.Row(y) + 4 * x;
+                p[0] = 0, p[1] = 0, p[2] = 255, p[3] = (x + y) % 2 ? 255 : 0;
+            }
+        QVERIFY(L_SaveBitmap(Local(Borders + "TEXTURE/weave.png"), &weave, FILE_PNG, 32) == SUCCESS);
+        TAlphaBorderForm form(nullptr, Solid(640, 480, 24, RGBColor(0, 0, 200)));
+        form.FormActivate();
+        form.SelectBorder(0);
+        const BitmapHandle& preview = form.PreviewBitmap;
+        int off = 0;
+        for (int y = 5; y < preview.Height - 5; ++y)
+            for (int x = 5; x < preview.Width - 5; ++x) {
+                const ColorRef c = L_GetPixelColor(&preview, x, y);
+                if (std::abs(GetRValue(c) - 128) > 12 || std::abs(GetBValue(c) - 100) > 12) ++off;
+            }
+        QCOMPARE(off, 0);
+        BitmapHandle thumb;
+        QCOMPARE(L_LoadBitmap(Local(Borders + "TEXTURE/Thumb_weave.PNG"), &thumb), int(SUCCESS));
+        QCOMPARE(thumb.BitsPerPixel, 32);
+        for (int y = 5; y < thumb.Height - 5; ++y)
+            for (int x = 5; x < thumb.Width - 5; ++x) {
+                const uint8_t* p = thumb.Row(y) + 4 * x;
+                QVERIFY2(std::abs(p[3] - 128) <= 12 && p[2] >= 240, qPrintable(QString("%1,%2").arg(x).arg(y)));
+            }
+    }
+
     void BordersGoToTheirCategoryPages() {
         EnsureBorderFolders(Borders);
         WriteBorder(Borders + "X-MAS/star.png");
