@@ -17,6 +17,7 @@
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/SaveTable.h"
 #include "support/EditorFixture.h"
+#include "../../imaging/tests/support/IccProfile.h"
 
 using namespace kivo::test;
 
@@ -43,12 +44,28 @@ QByteArray Bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The photo data a camera JPEG carries (EXIF, XMP, an ICC profile), written by exiftool: the
+// dialogs' commands keep it in the picture they leave, so the program's output carries it too.
+void AddPhotoData(const QString& jpeg) {
+    const std::vector<uint8_t> icc = kivo::test::MakeIccProfile("Kivo test RGB");
+    QFile profile(jpeg + ".icc");
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write(reinterpret_cast<const char*>(icc.data()), qint64(icc.size()));
+    profile.close();
+    QCOMPARE(QProcess::execute("exiftool", {"-q", "-q", "-overwrite_original", "-Artist=Kim Minji",
+                                            "-XMP-dc:Title=Busan", "-ICC_Profile<=" + profile.fileName(),
+                                            jpeg}),
+             0);
+    QVERIFY(profile.remove());
+}
+
 // A photo-like picture written as the file the editor and the program open: a JPEG, or an
 // 8-bit BMP, which both promote to 24 bits first.
-QString WritePicture(const QString& path, int bpp) {
+QString WritePicture(const QString& path, int bpp, bool photoData = true) {
     BitmapHandle b = TestPhoto(160, 120);
     if (bpp == 8) L_ColorResBitmap(&b, &b, 8, CRF_OPTIMIZEDPALETTE);
     L_SaveBitmap(path.toStdString(), &b, bpp == 8 ? FILE_BMP : FILE_JPEG, bpp);
+    if (bpp != 8 && photoData) AddPhotoData(path);
     return path;
 }
 
@@ -184,7 +201,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString in = WritePicture(dir.filePath("in.jpg"), 24);
+        const QString in = WritePicture(dir.filePath("in.jpg"), 24, false);
         for (QString& a : args) a.replace("@in", in).replace("@", dir.path() + "/");
         const ToolResult r = Tool(args);
         QCOMPARE(r.Exit, 2);

@@ -23,6 +23,7 @@
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/SaveTable.h"
 #include "support/EditorFixture.h"
+#include "../../imaging/tests/support/IccProfile.h"
 
 using namespace kivo::test;
 using kivo::platform::Answer;
@@ -50,9 +51,25 @@ QByteArray Bytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString WritePhoto(const QString& path) {
+// The photo data a camera JPEG carries (EXIF, XMP, an ICC profile), written by exiftool: the
+// dialogs' commands keep it in the picture they leave, so the program's output carries it too.
+void AddPhotoData(const QString& jpeg) {
+    const std::vector<uint8_t> icc = kivo::test::MakeIccProfile("Kivo test RGB");
+    QFile profile(jpeg + ".icc");
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write(reinterpret_cast<const char*>(icc.data()), qint64(icc.size()));
+    profile.close();
+    QCOMPARE(QProcess::execute("exiftool", {"-q", "-q", "-overwrite_original", "-Artist=Kim Minji",
+                                            "-XMP-dc:Title=Busan", "-ICC_Profile<=" + profile.fileName(),
+                                            jpeg}),
+             0);
+    QVERIFY(profile.remove());
+}
+
+QString WritePhoto(const QString& path, bool photoData = true) {
     const BitmapHandle b = TestPhoto(320, 240);
     L_SaveBitmap(path.toStdString(), &b, FILE_JPEG, 24);
+    if (photoData) AddPhotoData(path);
     return path;
 }
 
@@ -199,7 +216,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString in = WritePhoto(dir.filePath("in.jpg"));
+        const QString in = WritePhoto(dir.filePath("in.jpg"), false);
         for (QString& a : args) a.replace("@in", in).replace("@", dir.path() + "/");
         const ToolResult r = Tool(args);
         QCOMPARE(r.Exit, 2);

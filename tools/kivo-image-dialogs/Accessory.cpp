@@ -75,12 +75,16 @@ int LoadAsDialog(const std::string& path, BitmapHandle* picture) {
     return status;
 }
 
-// OK's result: the composition taken back as a picture, rows top-down; then saved.
-int FinishAndSave(const QImage& composed, const std::string& in, const std::string& out) {
+// OK's result: the composition taken back as a picture, rows top-down, with the photo data
+// (EXIF, XMP, ICC) of the picture it was made from, as the editor's dialog commands keep it;
+// then saved.
+int FinishAndSave(const QImage& composed, const BitmapHandle& picture, const std::string& in,
+                  const std::string& out) {
     BitmapHandle result;
     int status = L_ConvertFromDDB(nullptr, &result, composed);
     if (status == SUCCESS) status = L_ChangeBitmapViewPerspective(&result, &result, TOP_LEFT);
     if (status != SUCCESS) return Fail(in, L_StatusText(status));
+    result.Metadata = picture.Metadata;
     return SaveByExtension(result, out);
 }
 
@@ -179,7 +183,7 @@ int RunText(const Args& args) {
         place.X = p.X;
         place.Y = p.Y;
     }
-    return FinishAndSave(ComposeShown(picture, text, style, place.X, place.Y), in, out);
+    return FinishAndSave(ComposeShown(picture, text, style, place.X, place.Y), picture, in, out);
 }
 
 int RunWatermark(const Args& args) {
@@ -224,5 +228,5 @@ int RunWatermark(const Args& args) {
         place.Y = p.Y;
     }
     BlendAccessory(picture, scaled, place.X, place.Y);
-    return FinishAndSave(ComposeShown(picture, QString(), TextStyle(), 0, 0), in, out);
+    return FinishAndSave(ComposeShown(picture, QString(), TextStyle(), 0, 0), picture, in, out);
 }
