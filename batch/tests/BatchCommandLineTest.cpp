@@ -7,6 +7,7 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,6 +275,33 @@ private slots:
         QFile again(report);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("path\treason\n"));
+    }
+
+    // A file list may name what is not a picture of the folder: a picture elsewhere, a file that
+    // is not there (empty lines are skipped). Each is listed in the report with its reason
+    // and nothing is made of it; the folder's pictures in the list are done; the status is 1.
+    void fileListLinesThatAreNotPicturesOfTheFolder() {
+        QTemporaryDir dir, elsewhere;
+        const std::string root = dir.path().toStdString();
+        SavePicture(root + "/a.jpg", 80, 60, FILE_JPEG);
+        SavePicture(root + "/b.jpg", 80, 60, FILE_JPEG);
+        SavePicture(elsewhere.path().toStdString() + "/c.jpg", 80, 60, FILE_JPEG);
+        const std::string list = root + "/../list-" + std::to_string(::getpid()) + ".txt";
+        std::ofstream(list) << root << "/a.jpg\n"
+                            << elsewhere.path().toStdString() << "/c.jpg\n"
+                            << root << "/gone.jpg\n\n";
+        const QString report = dir.path() + "/r.tsv";
+        const ToolResult r = Tool({"batch", "resize", dir.path(), "--percent", "50", "--files-from",
+                                   QString::fromStdString(list), "--report", report});
+        fs::remove(list);
+        QCOMPARE(r.Exit, 1);
+        QCOMPARE(Names(Tree(root + "/KIVO RESIZE IMAGES")), std::vector<std::string>{"a.jpg"});
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 "path\treason\n" + elsewhere.path() +
+                     "/c.jpg\tnot one of the folder's pictures (check FOLDER and --subfolders)\n" +
+                     dir.path() + "/gone.jpg\tthe file is gone\n");
     }
 
     // On a terminal the progress is one bar redrawn in place; through a pipe it is one plain line
