@@ -286,3 +286,43 @@ TEST(ColourProfile, MatrixShaperLoopAgreesWithLcms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Phones describe wide-gamut photos by code points (nclx) rather than an ICC profile; libheif
+// gives the primaries, which make the picture's profile. Written by avifenc, lossless.
+TEST(ColourProfile, HeifColourDescriptionBecomesTheProfile) {
+    TempDir dir;
+    WritePnm(ColourFixture(), dir / "fixture.ppm");
+    ASSERT_EQ(RunCommand(std::string(ImageMagickConvert) + " " + Q(dir / "fixture.ppm") + " " +
+                         Q(dir / "fixture.png"))
+                  .ExitCode,
+              0);
+    const fs::path p3Tagged = WriteTaggedPicture(dir, DisplayP3CompatibleProfile(), "png");
+    struct Case {
+        const char* Name;
+        const char* Cicp;  // primaries / transfer / matrix
+        bool Profile;
+    } cases[] = {{"display p3", "12/13/0", true},
+                 {"srgb", "1/13/0", false},
+                 {"p3 primaries, hdr curve", "12/16/0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path avif = dir / "photo.avif";
+        ASSERT_EQ(RunCommand("avifenc -l --cicp " + std::string(c.Cicp) + " " +
+                             Q(dir / "fixture.png") + " " + Q(avif) + " >/dev/null 2>&1")
+                      .ExitCode,
+                  0);
+        BitmapHandle picture;
+        ASSERT_EQ(L_LoadBitmap(avif.string(), &picture), SUCCESS);
+        EXPECT_EQ(std::memcmp(picture.Row(0), ColourFixture().Row(0), picture.DataSize()), 0);
+        const bool hasProfile = picture.Metadata && !picture.Metadata->Icc.empty();
+        EXPECT_EQ(hasProfile, c.Profile);
+        if (!hasProfile) continue;
+        BitmapHandle srgb;
+        ASSERT_EQ(kivo::ConvertToSrgb(picture, srgb), SUCCESS);
+        EXPECT_EQ(ComparePixels(srgb, PeerSrgb(dir, p3Tagged), 1), "");
+    }
+}
+
+}  // namespace

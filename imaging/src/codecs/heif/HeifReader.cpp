@@ -9,6 +9,7 @@
 
 #include "codecs/heif/Heif.h"
 #include "core/Swizzle.h"
+#include "kivo/imaging/ColourProfile.h"
 #include "kivo/imaging/File.h"
 
 namespace kivo {
@@ -55,12 +56,14 @@ bool SniffAvif(const uint8_t* head, size_t size) { return HeifKind(head, size) =
     X(image_handle_get_metadata_content_type)      \
     X(image_handle_get_metadata_size)              \
     X(image_handle_get_metadata_type)              \
+    X(image_handle_get_nclx_color_profile)         \
     X(image_handle_get_raw_color_profile)          \
     X(image_handle_get_raw_color_profile_size)     \
     X(image_handle_get_width)                      \
     X(image_handle_has_alpha_channel)              \
     X(image_handle_release)                        \
-    X(image_release)
+    X(image_release)                               \
+    X(nclx_color_profile_free)
 
 struct HeifLibrary {
 #define KIVO_HEIF_POINTER(name) decltype(&::heif_##name) name = nullptr;
@@ -117,6 +120,32 @@ int StatusOf(const heif_error& e) {
     }
 }
 
+// Phones that store their wide-gamut photos without an ICC profile describe the colours by
+// code points (ITU-T H.273) in an nclx box. Primaries other than sRGB's with the sRGB curve
+// (Display P3 photos say 12 and 13) become the matching profile; other curves (video, HDR) are
+// not ones a profile of this kind describes, and such pictures are taken as sRGB.
+std::vector<uint8_t> NclxProfile(const heif_image_handle* handle) {
+    heif_color_profile_nclx* nclx = nullptr;
+    if (Lib().image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+        return {};
+    std::unique_ptr<heif_color_profile_nclx, decltype(Lib().nclx_color_profile_free)> guard(
+        nclx, Lib().nclx_color_profile_free);
+    const heif_transfer_characteristics curve = nclx->transfer_characteristics;
+    const bool srgbCurve = curve == heif_transfer_characteristic_IEC_61966_2_1 ||
+                           curve == heif_transfer_characteristic_unspecified;
+    if (!srgbCurve || nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+        nclx->color_primaries == heif_color_primaries_unspecified)
+        return {};
+    const float xy[8] = {nclx->color_primary_red_x,   nclx->color_primary_red_y,
+                         nclx->color_primary_green_x, nclx->color_primary_green_y,
+                         nclx->color_primary_blue_x,  nclx->color_primary_blue_y,
+                         nclx->color_primary_white_x, nclx->color_primary_white_y};
+    for (float v : xy)
+        if (!(v > 0.0f && v < 1.0f)) return {};
+    return MakeRgbProfile(xy[0], xy[1], xy[2], xy[3], xy[4], xy[5], xy[6], xy[7], 0,
+                          "RGB (HEIF colour description)");
+}
+
 // The EXIF (without its 4-byte offset to the TIFF header), XMP and ICC blocks of the image.
 std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle) {
     auto m = std::make_shared<BitmapMetadata>();
@@ -148,6 +177,7 @@ std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle
                 m->Icc.clear();
         }
     }
+    if (m->Icc.empty()) m->Icc = NclxProfile(handle);
     if (m->Empty()) return nullptr;
     return m;
 }
