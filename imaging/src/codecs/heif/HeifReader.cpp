@@ -126,10 +126,11 @@ int StatusOf(const heif_error& e) {
 // not ones a profile of this kind describes, and such pictures are taken as sRGB.
 std::vector<uint8_t> NclxProfile(const heif_image_handle* handle) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (Lib().image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
-        return {};
+    const heif_error error = Lib().image_handle_get_nclx_color_profile(handle, &nclx);
+    // libheif hands out the description even when it reports code points it does not know.
     std::unique_ptr<heif_color_profile_nclx, decltype(Lib().nclx_color_profile_free)> guard(
         nclx, Lib().nclx_color_profile_free);
+    if (error.code != heif_error_Ok || !nclx) return {};
     const heif_transfer_characteristics curve = nclx->transfer_characteristics;
     const bool srgbCurve = curve == heif_transfer_characteristic_IEC_61966_2_1 ||
                            curve == heif_transfer_characteristic_unspecified;
