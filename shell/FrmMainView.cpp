@@ -54,7 +54,7 @@ void TMainForm::CentringOffset(int32_t& ox, int32_t& oy) const {
     if (!WorkBitmap.Allocated()) return;
     int32_t zw = MulDiv(WorkBitmap.Width, ZoomPercent, 100);
     int32_t zh = MulDiv(WorkBitmap.Height, ZoomPercent, 100);
-    QSize client = ScrollPaintBox->viewport()->size();
+    QSize client = ScrollPaintBox->ClientPixels();
     if (zw < client.width()) ox = (client.width() - zw) / 2;
     if (zh < client.height()) oy = (client.height() - zh) / 2;
 }
@@ -146,7 +146,7 @@ void TMainForm::TBXItemImageCropClick() {
 }
 
 void TMainForm::ScrollPaintBoxPaint(QPainter& p, const QRect& clip) {
-    const QSize client = ScrollPaintBox->viewport()->size();
+    const QSize client = ScrollPaintBox->ClientPixels();
     if (!WorkBitmap.Allocated()) {
         p.fillRect(clip, Qt::white);
         return;
@@ -178,16 +178,23 @@ void TMainForm::ScrollPaintBoxPaint(QPainter& p, const QRect& clip) {
     (void)palette;  // always 0: Qt paints in true colour, so there is nothing to select
     PaintPicture(p, dst, clip, client);
 
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(d.Left - 1, d.Top - 1, dst.width() + 1, dst.height() + 1));
+    // The one-pixel frame around the picture, filled as four rows and columns of screen pixels:
+    // on a display at 150 % an outline drawn with a pen may land a pixel inside the picture.
+    const QRect frame(d.Left - 1, d.Top - 1, dst.width() + 2, dst.height() + 2);
+    for (const QRect& edge : {QRect(frame.left(), frame.top(), frame.width(), 1),
+                              QRect(frame.left(), frame.bottom(), frame.width(), 1),
+                              QRect(frame.left(), frame.top(), 1, frame.height()),
+                              QRect(frame.right(), frame.top(), 1, frame.height())})
+        p.fillRect(edge.intersected(clip), Qt::white);
 
     if (CropDragging) {
         TRect band = CropRect;
         NormalizeRect(band);
         if (RectWidth(band) > 0 || RectHeight(band) > 0) {
             p.setCompositionMode(QPainter::RasterOp_NotDestination);
-            p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+            QPen dotted(Qt::black, 1, Qt::DotLine);
+            dotted.setCosmetic(true);
+            p.setPen(dotted);
             p.drawRect(QRect(band.Left, band.Top, std::max(0, RectWidth(band) - 1),
                              std::max(0, RectHeight(band) - 1)));
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -198,11 +205,13 @@ void TMainForm::ScrollPaintBoxPaint(QPainter& p, const QRect& clip) {
     NormalizeRect(b);
     if (RectWidth(b) <= 10 || RectHeight(b) <= 10) return;
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    p.setPen(QPen(Qt::black, 1));
+    QPen bandPen(Qt::black, 1);
+    bandPen.setCosmetic(true);
+    p.setPen(bandPen);
     p.drawRect(QRect(b.Left, b.Top, RectWidth(b) - 1, RectHeight(b) - 1));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QFont f = p.font();
-    f.setPointSize(10);
+    f.setPointSizeF(10 * ScrollPaintBox->PixelRatio());  // as large as at 100 % scale
     f.setBold(true);
     p.setFont(f);
     int red = Random(255);
@@ -276,7 +285,7 @@ void TMainForm::UpdateCropDrag(const TRect& before) {
         QRect q(r.Left, r.Top, RectWidth(r) + 1, RectHeight(r) + 1);
         region += QRegion(q.adjusted(-1, -1, 1, 1)).subtracted(QRegion(q.adjusted(2, 2, -2, -2)));
     }
-    ScrollPaintBox->viewport()->update(region);
+    ScrollPaintBox->UpdatePixels(region);
 }
 
 void TMainForm::ScrollPaintBoxMouseMove(int x, int y) {
@@ -366,7 +375,7 @@ void TMainForm::pbxPixelInfoPaint(QPainter& p) {
         const QColor face = palette().color(QPalette::Button);
         TRect d{};
         if (WorkBitmap.Allocated()) d = ImageToScreen(TRect{0, 0, WorkBitmap.Width, WorkBitmap.Height});
-        const QSize client = ScrollPaintBox->viewport()->size();
+        const QSize client = ScrollPaintBox->ClientPixels();
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
                 int x = PixelInfoPoint.X + c - 1;

@@ -1,5 +1,7 @@
 #include "WorkArea.h"
 
+#include <cmath>
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -27,6 +29,33 @@ TScrollPaintBox::TScrollPaintBox(TMainForm* form, QWidget* parent)
     verticalScrollBar()->setTracking(true);
 }
 
+qreal TScrollPaintBox::PixelRatio() const { return viewport()->devicePixelRatioF(); }
+
+QSize TScrollPaintBox::ClientPixels() const {
+    const qreal ratio = PixelRatio();
+    return QSize(int(std::lround(viewport()->width() * ratio)),
+                 int(std::lround(viewport()->height() * ratio)));
+}
+
+QPoint TScrollPaintBox::ToPixels(const QPointF& point) const {
+    const qreal ratio = PixelRatio();
+    return QPoint(int(std::lround(point.x() * ratio)), int(std::lround(point.y() * ratio)));
+}
+
+void TScrollPaintBox::UpdatePixels(const QRegion& region) {
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0) {
+        viewport()->update(region);
+        return;
+    }
+    QRegion units;
+    for (const QRect& r : region)
+        units += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                     .toAlignedRect()
+                     .adjusted(-1, -1, 1, 1);
+    viewport()->update(units);
+}
+
 int TScrollPaintBox::HorzPosition() const { return horizontalScrollBar()->value(); }
 int TScrollPaintBox::VertPosition() const { return verticalScrollBar()->value(); }
 
@@ -37,32 +66,48 @@ void TScrollPaintBox::SetScrollRanges(int horizontal, int vertical) {
 }
 
 void TScrollPaintBox::ApplyRanges() {
-    QSize client = viewport()->size();
+    const QSize client = ClientPixels();
     horizontalScrollBar()->setPageStep(client.width());
     verticalScrollBar()->setPageStep(client.height());
-    horizontalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setSingleStep(20);
+    const int step = int(std::lround(20 * PixelRatio()));
+    horizontalScrollBar()->setSingleStep(step);
+    verticalScrollBar()->setSingleStep(step);
     horizontalScrollBar()->setRange(0, std::max(0, RangeH - client.width()));
     verticalScrollBar()->setRange(0, std::max(0, RangeV - client.height()));
 }
 
 void TScrollPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    Form->ScrollPaintBoxPaint(painter, event->rect());
+    const qreal ratio = PixelRatio();
+    if (ratio == 1.0) {
+        Form->ScrollPaintBoxPaint(painter, event->rect());
+        return;
+    }
+    // Painted in screen pixels: the painter's scale undoes the display's.
+    painter.scale(1 / ratio, 1 / ratio);
+    // A viewport at a fractional screen pixel (a whole number of units times 1.5) would have
+    // fills and the picture rounded to different pixels; the view is held on whole ones.
+    const QTransform at = painter.combinedTransform();
+    painter.translate(std::round(at.dx()) - at.dx(), std::round(at.dy()) - at.dy());
+    const QRect r = event->rect();
+    const QRect clip = QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+                           .toAlignedRect()
+                           .intersected(QRect(QPoint(0, 0), ClientPixels()));
+    Form->ScrollPaintBoxPaint(painter, clip);
 }
 
 void TScrollPaintBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) return;  // the popup menu takes it
-    Form->ScrollPaintBoxMouseDown(event->position().toPoint().x(), event->position().toPoint().y());
+    Form->ScrollPaintBoxMouseDown(ToPixels(event->position()).x(), ToPixels(event->position()).y());
 }
 
 void TScrollPaintBox::mouseMoveEvent(QMouseEvent* event) {
-    Form->ScrollPaintBoxMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    Form->ScrollPaintBoxMouseMove(ToPixels(event->position()).x(), ToPixels(event->position()).y());
 }
 
 void TScrollPaintBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) return;
-    Form->ScrollPaintBoxMouseUp(event->position().toPoint().x(), event->position().toPoint().y());
+    Form->ScrollPaintBoxMouseUp(ToPixels(event->position()).x(), ToPixels(event->position()).y());
 }
 
 void TScrollPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -70,7 +115,7 @@ void TScrollPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt delivers the second press of a double-click as this event: the double-click runs
     // first, then the press it replaces.
     Form->ScrollPaintBoxDblClick();
-    Form->ScrollPaintBoxMouseDown(event->position().toPoint().x(), event->position().toPoint().y());
+    Form->ScrollPaintBoxMouseDown(ToPixels(event->position()).x(), ToPixels(event->position()).y());
 }
 
 void TScrollPaintBox::wheelEvent(QWheelEvent* event) {

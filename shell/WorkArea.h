@@ -15,10 +15,19 @@ class TScrollPaintBox : public QAbstractScrollArea {
 public:
     explicit TScrollPaintBox(TMainForm* form, QWidget* parent = nullptr);
 
+    // The view counts the screen's own pixels (client pixels), not Qt's scaled units: on a
+    // display at 150 or 200 % a picture at 100 % then shows one picture pixel per screen pixel.
     int HorzPosition() const;
     int VertPosition() const;
     // Ranges as the view sets them: the zoomed picture's size (0 when there is none).
     void SetScrollRanges(int horizontal, int vertical);
+    // The screen pixels per scaled unit, and the viewport's size in screen pixels.
+    qreal PixelRatio() const;
+    QSize ClientPixels() const;
+    // The client pixel under a point of the viewport in Qt's units.
+    QPoint ToPixels(const QPointF& point) const;
+    // Repaints the part of the viewport covering a region of client pixels.
+    void UpdatePixels(const QRegion& region);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
