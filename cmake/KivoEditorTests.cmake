@@ -47,3 +47,12 @@ function(kivo_add_scaled_xvfb_test test_name)
             ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=${scale}")
     endforeach()
 endfunction()
+
+# kivo_add_wayland_test(<target> <test name>)
+#
+# Runs a test program as a client of a headless weston of its own (scripts/with-weston), on Qt's
+# wayland platform; label "wayland". Skipped (exit 77) where weston is not installed.
+function(kivo_add_wayland_test target test_name)
+    add_test(NAME ${test_name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston $<TARGET_FILE:${target}>)
+    set_tests_properties(${test_name} PROPERTIES LABELS "wayland" SKIP_RETURN_CODE 77)
+endfunction()
