@@ -8,6 +8,7 @@
 #include <string>
 
 #include "codecs/heif/Heif.h"
+#include "codecs/heif/HeifItems.h"
 #include "core/Swizzle.h"
 #include "kivo/imaging/ColourProfile.h"
 #include "kivo/imaging/File.h"
@@ -187,6 +188,7 @@ std::shared_ptr<const BitmapMetadata> ReadBlocks(const heif_image_handle* handle
 
 int ReadHeif(ByteReader& in, BitmapHandle& out, Progress& progress) {
     if (!Lib().Loaded) return ERROR_FEATURE_NOT_SUPPORTED;
+    if (!HeifItemsSound(in.Data(), in.Length())) return ERROR_FILE_CORRUPT;
     Context context(Lib().context_alloc());
     if (!context) return ERROR_NO_MEMORY;
     // libheif checks each side of every image it builds (a grid's canvas, a tile, the picture)
