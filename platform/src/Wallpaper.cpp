@@ -38,7 +38,11 @@ class DesktopWallpaper final : public Wallpaper {
 public:
     bool Apply(const QString& file, int style) override {
         const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
-        const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland";
+        // A compositor started without a session manager leaves $XDG_SESSION_TYPE unset; its
+        // clients still find it through $WAYLAND_DISPLAY.
+        const bool wayland =
+            qEnvironmentVariable("XDG_SESSION_TYPE").compare("wayland", Qt::CaseInsensitive) == 0 ||
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
         QStringList xfce;
         Failure = WallpaperFailure::None;
         if (Has(desktop.split(':'), "XFCE")) {
