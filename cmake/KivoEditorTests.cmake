@@ -50,9 +50,18 @@ endfunction()
 
 # kivo_add_wayland_test(<target> <test name>)
 #
-# Runs a test program as a client of a headless weston of its own (scripts/with-weston), on Qt's
-# wayland platform; label "wayland". Skipped (exit 77) where weston is not installed.
+# Runs a test program as a client of a weston of its own (scripts/with-weston), on Qt's wayland
+# platform; label "wayland". Skipped (exit 77) where weston is not installed. A test named
+# *XvfbTest gets a weston in a window of the CI script's X server, whose keyboard and mouse are
+# weston's seat (real key events for the client); it shares that server with the X tests.
 function(kivo_add_wayland_test target test_name)
-    add_test(NAME ${test_name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston $<TARGET_FILE:${target}>)
-    set_tests_properties(${test_name} PROPERTIES LABELS "wayland" SKIP_RETURN_CODE 77)
+    if(test_name MATCHES "Xvfb")
+        add_test(NAME ${test_name}
+            COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston --x11 $<TARGET_FILE:${target}>)
+        set_tests_properties(${test_name} PROPERTIES LABELS "wayland;xvfb" SKIP_RETURN_CODE 77
+            RESOURCE_LOCK kivo_x_server)
+    else()
+        add_test(NAME ${test_name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston $<TARGET_FILE:${target}>)
+        set_tests_properties(${test_name} PROPERTIES LABELS "wayland" SKIP_RETURN_CODE 77)
+    endif()
 endfunction()
