@@ -1,5 +1,6 @@
 #include "FrmBBoshasy.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,21 +57,21 @@ TFittedPaintBox* PreviewPanel(QWidget* parent, int x, int y, int w, int h, const
 
 TBBoshasyForm::TBBoshasyForm(TMainForm& mainForm) : QDialog(&mainForm) {
     setObjectName("BBoshasyForm");
-    setWindowTitle("뽀샤시 효과");
+    setWindowTitle(tr("뽀샤시 효과"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(609, 434);
 
-    lblPreview = new QLabel("미리보기  ", this);
+    lblPreview = new QLabel(tr("미리보기  "), this);
     lblPreview->setGeometry(16, 8, 100, 18);
     PaintBox = PreviewPanel(this, 16, 28, 265, 217, "PaintBox");
     PaintBox->Bitmap = &ShownBitmap;
 
-    lblControl = new QLabel("조정 ", this);
+    lblControl = new QLabel(tr("조정 "), this);
     lblControl->setGeometry(304, 8, 100, 18);
-    lblFuncName1 = new QLabel("선명하게 ", this);
+    lblFuncName1 = new QLabel(tr("선명하게 "), this);
     lblFuncName1->setGeometry(304, 40, 100, 18);
-    Label1 = new QLabel("환하게 ", this);
+    Label1 = new QLabel(tr("환하게 "), this);
     Label1->setGeometry(520, 40, 70, 18);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     GaugeValue = new QSlider(Qt::Horizontal, this);
@@ -84,8 +85,8 @@ TBBoshasyForm::TBBoshasyForm(TMainForm& mainForm) : QDialog(&mainForm) {
     UpDownValue = new TUpDown(this);
     UpDownValue->setObjectName("UpDownValue");
     UpDownValue->setGeometry(366, 94, 20, 22);
-    Label2 = new QLabel("슬라이더를 \"선명하게\"와 \"환하게\" 사이에서 조정하시면\n뽀샤시 효과의 "
-                        "정도가 달라집니다.",
+    Label2 = new QLabel(tr("슬라이더를 \"선명하게\"와 \"환하게\" 사이에서 조정하시면\n뽀샤시 효과의 "
+                        "정도가 달라집니다."),
                         this);
     Label2->setGeometry(304, 128, 290, 40);
     lblApply = new QLabel(this);
@@ -95,11 +96,11 @@ TBBoshasyForm::TBBoshasyForm(TMainForm& mainForm) : QDialog(&mainForm) {
     red.setColor(QPalette::WindowText, Qt::red);
     lblApply->setPalette(red);
 
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
     btnOK->setGeometry(420, 260, 80, 28);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(508, 260, 80, 28);
 
@@ -160,7 +161,7 @@ void TBBoshasyForm::UpDownValueClick() {
 }
 
 void TBBoshasyForm::btnOKClick() {
-    lblApply->setText("☞ 적용중입니다. 잠시만 기다려 주세요...");
+    lblApply->setText(tr("☞ 적용중입니다. 잠시만 기다려 주세요..."));
     lblApply->repaint();
     accept();
 }
@@ -175,7 +176,7 @@ void TBBoshasyForm::done(int result) {
 
 void actControlBBoshasyExecute(TMainForm& form) {
     DialogCommandOptions options;
-    options.EmptyMessage = QStringLiteral("뽀샤시를 적용할 이미지가 존재하지 않습니다.");
+    options.EmptyMessage = QCoreApplication::translate("TBBoshasyForm", "뽀샤시를 적용할 이미지가 존재하지 않습니다.");
     options.Before = [](TMainForm& f) {
         if (f.WorkBitmap.BitsPerPixel < 24)
             L_ColorResBitmap(&f.WorkBitmap, &f.WorkBitmap, 24, CRF_BYTEORDERBGR);

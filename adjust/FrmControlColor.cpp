@@ -1,5 +1,6 @@
 #include "FrmControlColor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,8 +30,8 @@ namespace {
 constexpr int PaintBoxWidth = 198, PaintBoxHeight = 199;
 constexpr int MinFactor = 2, MaxFactor = 255;
 
-const QString OriginalSizePrefix = QStringLiteral("원본크기는 : ");
-const QString CurrentSizePrefix = QStringLiteral("현재크기는 : ");
+QString OriginalSizePrefix() { return QCoreApplication::translate("TColorCForm", "원본크기는 : "); }
+QString CurrentSizePrefix() { return QCoreApplication::translate("TColorCForm", "현재크기는 : "); }
 
 struct SliderSetup {
     const char* Label;
@@ -38,8 +39,11 @@ struct SliderSetup {
 };
 // Rows 1..3 of modes 1 and 2 (mode 2 has no third row).
 constexpr SliderSetup BrightnessRows[3] = {
-    {"명도", -1000, 1000, 0}, {"대조", -1000, 1000, 0}, {"감마", 1, 500, 100}};
-constexpr SliderSetup HueRows[2] = {{"색조", -1000, 1000, 0}, {"채도", -1000, 1000, 0}};
+    {QT_TRANSLATE_NOOP("TColorCForm", "명도"), -1000, 1000, 0},
+    {QT_TRANSLATE_NOOP("TColorCForm", "대조"), -1000, 1000, 0},
+    {QT_TRANSLATE_NOOP("TColorCForm", "감마"), 1, 500, 100}};
+constexpr SliderSetup HueRows[2] = {{QT_TRANSLATE_NOOP("TColorCForm", "색조"), -1000, 1000, 0},
+                                    {QT_TRANSLATE_NOOP("TColorCForm", "채도"), -1000, 1000, 0}};
 
 // One background encoder: a new slider position cancels the encode of the passed one (it stops
 // within a few rows), so the newest starts at once and never shares the processor with a stale
@@ -72,7 +76,7 @@ void TColorCPaintBox::paintEvent(QPaintEvent*) {
 TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     : QDialog(&mainForm), Mode(mode), Main(mainForm) {
     setObjectName("ColorCForm");
-    setWindowTitle("조정");
+    setWindowTitle(tr("조정"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(505, 327);
@@ -86,7 +90,7 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
 
     // Left: the preview in a white panel with a black shadow, the banner below.
     auto* left = new QVBoxLayout;
-    lblPreview = new QLabel("미리보기  ", this);
+    lblPreview = new QLabel(tr("미리보기  "), this);
     auto* shadowHolder = new QWidget(this);
     shadowHolder->setFixedSize(204, 205);
     auto* shadow = new QFrame(shadowHolder);
@@ -111,10 +115,10 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     // Right: the heading with "초기값", the slider panels, the advice and the buttons.
     auto* right = new QVBoxLayout;
     auto* head = new QHBoxLayout;
-    lblControl = new QLabel("조정 ", this);
+    lblControl = new QLabel(tr("조정 "), this);
     btnInitValue = new QToolButton(this);
     btnInitValue->setObjectName("btnInitValue");
-    btnInitValue->setText("초기값");
+    btnInitValue->setText(tr("초기값"));
     btnInitValue->setAutoRaise(true);
     head->addWidget(lblControl);
     head->addStretch(1);
@@ -153,9 +157,9 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     CompressGauge->setPageStep(10);
     edtCompress = ReadOnlyEdit(CompressBPanel, "2");
     UpDownCompress = new TUpDown(CompressBPanel);
-    lblCompressOSize = new QLabel(OriginalSizePrefix, CompressBPanel);
+    lblCompressOSize = new QLabel(OriginalSizePrefix(), CompressBPanel);
     lblCompressOSize->setObjectName("lblCompressOSize");
-    lblCompressNSize = new QLabel(CurrentSizePrefix, CompressBPanel);
+    lblCompressNSize = new QLabel(CurrentSizePrefix(), CompressBPanel);
     lblCompressNSize->setObjectName("lblCompressNSize");
     compress->addWidget(lblCompress, 0, 0);
     compress->addWidget(CompressGauge, 0, 1);
@@ -169,8 +173,8 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     connect(UpDownCompress, &TUpDown::Clicked, this, &TColorCForm::UpDownCompressClick);
 
     lblInfo = new QLabel(
-        "압축률이 높을수록 파일 크기는 작아지지만\n화질은 떨어집니다.\n"
-        "[확  인]을 누르면 바로 저장합니다.\n권장 압축률은 20 ~ 30 입니다.",
+        tr("압축률이 높을수록 파일 크기는 작아지지만\n화질은 떨어집니다.\n"
+        "[확  인]을 누르면 바로 저장합니다.\n권장 압축률은 20 ~ 30 입니다."),
         this);
     lblInfo->setObjectName("lblInfo");
     lblInfo->setStyleSheet("color: #303080;");
@@ -179,9 +183,9 @@ TColorCForm::TColorCForm(TMainForm& mainForm, int mode)
     right->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCANCEL);
@@ -220,7 +224,7 @@ void TColorCForm::SetupAdjust(const BitmapHandle& work) {
             w->setVisible(shown);
         if (!shown) continue;
         const SliderSetup& s = hue ? HueRows[i] : BrightnessRows[i];
-        lblFuncName[i]->setText(s.Label);
+        lblFuncName[i]->setText(tr(s.Label));
         UpDownValue[i]->Min = s.Min;
         UpDownValue[i]->Max = s.Max;
         QSignalBlocker quiet(GaugeValue[i]);
@@ -241,7 +245,7 @@ void TColorCForm::SetupCompress(const BitmapHandle& work) {
         L_CopyBitmap(&PreviewSource, &PreviewBitmap);
     }
     Encoder = std::make_unique<TLatestWorker>(EncoderThreads);
-    lblCompress->setText("압축률");
+    lblCompress->setText(tr("압축률"));
     UpDownCompress->Min = MinFactor;
     UpDownCompress->Max = MaxFactor;
     {
@@ -337,7 +341,7 @@ void TColorCForm::ShowOriginalSize() {
     // as soon as that encode is done.
     OriginalSizeWanted = true;
     if (OriginalBytes >= 0)
-        lblCompressOSize->setText(SizeLabelText(OriginalSizePrefix, OriginalBytes));
+        lblCompressOSize->setText(SizeLabelText(OriginalSizePrefix(), OriginalBytes));
 }
 
 void TColorCForm::RecompressPreview() {
@@ -401,7 +405,7 @@ void TColorCForm::TakeCompressResult(const TCompressResult& result) {
                                   kivo::REPLACE_OWNER_ONLY) != SUCCESS)
         return;
     ShownFactor = result.Factor;
-    lblCompressNSize->setText(SizeLabelText(CurrentSizePrefix, int64_t(result.File.size())));
+    lblCompressNSize->setText(SizeLabelText(CurrentSizePrefix(), int64_t(result.File.size())));
     if (result.PreviewStatus == SUCCESS) L_CopyBitmap(&PreviewBitmap, &result.Preview);
     ColorCPaintBox->update();
 }
@@ -409,14 +413,14 @@ void TColorCForm::TakeCompressResult(const TCompressResult& result) {
 void TColorCForm::SaveCompressed() {
     FileRequest request;
     request.Filter = "Jpeg files (*.jpg)|*.jpg;|";
-    request.Title = "Compress 이미지 저장하기";
+    request.Title = tr("Compress 이미지 저장하기");
     const FileAnswer answer = AskSaveFile(
         this, request, [](const FileAnswer& chosen) { return CompressedFileName(chosen.FileName); });
     if (!answer.Accepted) return;
     const QString fileName = answer.FileName;
     if (CompressedDepth(FullCopy.BitsPerPixel) != FullCopy.BitsPerPixel) {
         Current().Messages->Show(
-            this, "JPG 이미지는 8Bit 이하로 저장 할수가 없어서 24Bit로 조정 했습니다.",
+            this, tr("JPG 이미지는 8Bit 이하로 저장 할수가 없어서 24Bit로 조정 했습니다."),
             MessageCaption, Icon::Information, Buttons::Ok);
     }
     THourglass hourglass;
@@ -424,7 +428,7 @@ void TColorCForm::SaveCompressed() {
         SaveCompressedPicture(fileName.toStdString(), FullCopy, CompressGauge->value());
     hourglass.Restore();
     if (status < 1)
-        Current().Messages->Show(this, "이미지를 저장 할 수 없습니다.", MessageCaption,
+        Current().Messages->Show(this, tr("이미지를 저장 할 수 없습니다."), MessageCaption,
                                  Icon::Information, Buttons::Ok);
 }
 

@@ -45,7 +45,7 @@ void TStretchedImage::paintEvent(QPaintEvent*) {
 
 TRGBForm::TRGBForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm) {
     setObjectName("RGBForm");
-    setWindowTitle("RGB 색상 조정");
+    setWindowTitle(tr("RGB 색상 조정"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(505, 406);
@@ -55,8 +55,8 @@ TRGBForm::TRGBForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm) {
 
     // The two pictures side by side with "->" between them.
     auto* pictures = new QGridLayout;
-    pictures->addWidget(new QLabel("☞ 원본 ", this), 0, 0);
-    pictures->addWidget(new QLabel("☞ 수정본 ", this), 0, 2);
+    pictures->addWidget(new QLabel(tr("☞ 원본 "), this), 0, 0);
+    pictures->addWidget(new QLabel(tr("☞ 수정본 "), this), 0, 2);
     QFrame* oriPanel = WhitePanel(this, "OriFrontPanel");
     QFrame* modifyPanel = WhitePanel(this, "ModifyFrontPanel");
     ImgOriginal = new TStretchedImage(oriPanel);
@@ -75,7 +75,7 @@ TRGBForm::TRGBForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm) {
 
     // The three channel rows.
     auto* rows = new QGridLayout;
-    const char* labels[3] = {"빨강 (Red) ", "초록 (Green) ", "파랑 (Blue) "};
+    const QString labels[3] = {tr("빨강 (Red) "), tr("초록 (Green) "), tr("파랑 (Blue) ")};
     const char* names[3] = {"RedGaugeBar", "GreenGaugeBar", "BlueGaugeBar"};
     QSlider** gauges[3] = {&RedGaugeBar, &GreenGaugeBar, &BlueGaugeBar};
     for (int i = 0; i < 3; ++i) {
@@ -109,11 +109,11 @@ TRGBForm::TRGBForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm) {
     ImgBanner->setFixedSize(220, 50);
     btnFirstValue = new QToolButton(this);
     btnFirstValue->setObjectName("btnFirstValue");
-    btnFirstValue->setText("초기값");
+    btnFirstValue->setText(tr("초기값"));
     btnFirstValue->setAutoRaise(true);
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     bottom->addWidget(ImgBanner);
     bottom->addStretch(1);
     bottom->addWidget(btnFirstValue);

@@ -1,6 +1,7 @@
 #include "FrmKivoFilters.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +27,8 @@ using namespace kivo::platform;
 
 namespace {
 
-const QString InfoText = QStringLiteral("마우스로 원하는 위치를 클릭하시면 코믹하게 변합니다. ");
-const QString ApplyingText = QStringLiteral(
-    "적용 중 입니다. 적용중에 마우스로 다시 클릭(Click) 하시면 다시 적용되므로 기다려 주세요. ");
+QString InfoText() { return QCoreApplication::translate("TKivoFilterForm", "마우스로 원하는 위치를 클릭하시면 코믹하게 변합니다. "); }
+QString ApplyingText() { return QCoreApplication::translate("TKivoFilterForm", "적용 중 입니다. 적용중에 마우스로 다시 클릭(Click) 하시면 다시 적용되므로 기다려 주세요. "); }
 
 void To24Bits(BitmapHandle& bitmap) {
     if (bitmap.Allocated() && bitmap.BitsPerPixel != 24)
@@ -76,7 +76,7 @@ void TKivoFilterPaintBox::mousePressEvent(QMouseEvent* event) {
 
 TKivoFilterForm::TKivoFilterForm(TMainForm& mainForm) : QDialog(&mainForm) {
     setObjectName("KivoFilterForm");
-    setWindowTitle("키보 필터");
+    setWindowTitle(tr("키보 필터"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(537, 583);
@@ -84,7 +84,7 @@ TKivoFilterForm::TKivoFilterForm(TMainForm& mainForm) : QDialog(&mainForm) {
     font.setPixelSize(12);
     setFont(font);
 
-    lblInfo = new QLabel(InfoText, this);
+    lblInfo = new QLabel(InfoText(), this);
     lblInfo->setObjectName("lblInfo");
     lblInfo->setGeometry(16, 4, 505, 18);
     SetLabelColour(lblInfo, Qt::blue);
@@ -103,7 +103,7 @@ TKivoFilterForm::TKivoFilterForm(TMainForm& mainForm) : QDialog(&mainForm) {
     PaintBox->setCursor(Qt::CrossCursor);
     ScrollBox->setWidget(PaintBox);
 
-    Label9 = new QLabel("영역 크기 :   ", this);
+    Label9 = new QLabel(tr("영역 크기 :   "), this);
     Label9->setGeometry(16, 508, 80, 20);
     SetLabelColour(Label9, Qt::blue);
     Gauge = new QSlider(Qt::Horizontal, this);
@@ -133,14 +133,14 @@ TKivoFilterForm::TKivoFilterForm(TMainForm& mainForm) : QDialog(&mainForm) {
     MagAreaEdit->setValue(100);
     MagAreaEdit->hide();
 
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
     QFont bold = btnOK->font();
     bold.setBold(true);
     btnOK->setFont(bold);
     btnOK->setGeometry(352, 544, 80, 28);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(440, 544, 80, 28);
 
@@ -162,7 +162,7 @@ void TKivoFilterForm::LoadPicture(const BitmapHandle& work) {
 void TKivoFilterForm::PaintBoxClick(int x, int y) {
     if (Busy || !SourceBitmap.Allocated()) return;
     THourglass hourglass;
-    lblInfo->setText(ApplyingText);
+    lblInfo->setText(ApplyingText());
     SetLabelColour(lblInfo, Qt::red);
     lblInfo->repaint();
     Busy = true;
@@ -183,7 +183,7 @@ void TKivoFilterForm::PaintBoxClick(int x, int y) {
     }
     if (!self) return;
     Busy = false;
-    lblInfo->setText(InfoText);
+    lblInfo->setText(InfoText());
     SetLabelColour(lblInfo, Qt::blue);
     lblInfo->repaint();
     PaintBox->update();
@@ -228,7 +228,7 @@ void TBXItemFilterWindGizaGizaHartClick(TMainForm& form) {
 
 void TBXItemFilterButtonizeClick(TMainForm& form) {
     if (!form.WorkBitmap.Allocated() || form.Busy()) return;
-    const auto text = Ask(form, "테두리 폭의 값을 입력해 주세요.", "1~100 사이의 값");
+    const auto text = Ask(form, QCoreApplication::translate("TKivoFilterForm", "테두리 폭의 값을 입력해 주세요."), QCoreApplication::translate("TKivoFilterForm", "1~100 사이의 값"));
     if (!text) return;
     bool number = false;
     int width = text->trimmed().toInt(&number);
@@ -238,7 +238,7 @@ void TBXItemFilterButtonizeClick(TMainForm& form) {
 
 void TBXItemFilterTilesClick(TMainForm& form) {
     if (!form.WorkBitmap.Allocated() || form.Busy()) return;
-    const auto text = Ask(form, "타일의 갯수를 입력해 주세요.", "권장은 2~50 사이");
+    const auto text = Ask(form, QCoreApplication::translate("TKivoFilterForm", "타일의 갯수를 입력해 주세요."), QCoreApplication::translate("TKivoFilterForm", "권장은 2~50 사이"));
     if (!text) return;
     bool number = false;
     const int n = text->trimmed().toInt(&number);

@@ -19,8 +19,10 @@ namespace {
 
 // Captions of the six combination labels, top to bottom; each names the operation its tag runs
 // (CombineOperationOfTag).
-const char* const PixelCaptions[6] = {"더   하   기 ", "빼   기  ", "평   균   치 ",
-                                      "곱   하   기  ", "최         소  ", "최         대  "};
+const char* const PixelCaptions[6] = {
+    QT_TRANSLATE_NOOP("TPixelForm", "더   하   기 "), QT_TRANSLATE_NOOP("TPixelForm", "빼   기  "),
+    QT_TRANSLATE_NOOP("TPixelForm", "평   균   치 "), QT_TRANSLATE_NOOP("TPixelForm", "곱   하   기  "),
+    QT_TRANSLATE_NOOP("TPixelForm", "최         소  "), QT_TRANSLATE_NOOP("TPixelForm", "최         대  ")};
 // The chosen label's colour; the label under the mouse is red.
 const QColor ChosenColour(0, 0, 128);
 const char* const PixelNames[6] = {"lblPixelAdd", "lblPixelSub", "lblPixelModulate",
@@ -76,7 +78,7 @@ void TPixelLabel::mouseReleaseEvent(QMouseEvent* event) {
 TPixelForm::TPixelForm(TMainForm& mainForm, bool combine)
     : QDialog(&mainForm), IsCombine(combine) {
     setObjectName("PixelForm");
-    setWindowTitle(combine ? "이미지 픽셀 조정" : "비내리는 효과");
+    setWindowTitle(combine ? tr("이미지 픽셀 조정") : tr("비내리는 효과"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(414, 353);
@@ -98,7 +100,7 @@ TPixelForm::TPixelForm(TMainForm& mainForm, bool combine)
     PixelControlPanel->setGeometry(264, 12, 138, 229);
     auto* labels = new QVBoxLayout(PixelControlPanel);
     for (int i = 0; i < 6; ++i) {
-        lblPixel[i] = new TPixelLabel(PixelCaptions[i], i + 1, PixelControlPanel);
+        lblPixel[i] = new TPixelLabel(tr(PixelCaptions[i]), i + 1, PixelControlPanel);
         lblPixel[i]->setObjectName(PixelNames[i]);
         labels->addWidget(lblPixel[i]);
         connect(lblPixel[i], &TPixelLabel::Clicked, this, &TPixelForm::lblPixelControlClick);
@@ -107,7 +109,7 @@ TPixelForm::TPixelForm(TMainForm& mainForm, bool combine)
     MotionControlPanel = new QWidget(this);
     MotionControlPanel->setObjectName("MotionControlPanel");
     MotionControlPanel->setGeometry(12, 248, 390, 56);
-    auto* direction = new QLabel("비의 방향 ", MotionControlPanel);
+    auto* direction = new QLabel(tr("비의 방향 "), MotionControlPanel);
     direction->setGeometry(0, 4, 70, 20);
     GaugeValue2 = new QSlider(Qt::Horizontal, MotionControlPanel);
     GaugeValue2->setObjectName("GaugeValue2");
@@ -116,7 +118,7 @@ TPixelForm::TPixelForm(TMainForm& mainForm, bool combine)
     GaugeValue2->setValue(4500);
     GaugeValue2->setGeometry(72, 4, 240, 20);
     edtValue2 = ValueEdit(MotionControlPanel, "edtValue2", 320, 2);
-    lblStrength = new QLabel("비의 강도 ", MotionControlPanel);
+    lblStrength = new QLabel(tr("비의 강도 "), MotionControlPanel);
     lblStrength->setGeometry(0, 30, 70, 20);
     lblStrength->hide();
     GaugeValue1 = new QSlider(Qt::Horizontal, MotionControlPanel);
@@ -129,11 +131,11 @@ TPixelForm::TPixelForm(TMainForm& mainForm, bool combine)
     edtValue1 = ValueEdit(MotionControlPanel, "edtValue1", 320, 28);
     edtValue1->hide();
 
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
     btnOK->setGeometry(226, 314, 80, 28);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(314, 314, 80, 28);
 

@@ -65,13 +65,13 @@ void TRegionPaintBox::mouseReleaseEvent(QMouseEvent* event) {
 
 TRegionForm::TRegionForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm) {
     setObjectName("RegionForm");
-    setWindowTitle("적목제거");
+    setWindowTitle(tr("적목제거"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(592, 661);
 
     QFrame* top = Panel(this, 0, 0, 592, 40, "Panel1");
-    auto* strength = new QLabel("강도 :  ", top);
+    auto* strength = new QLabel(tr("강도 :  "), top);
     strength->setGeometry(8, 10, 44, 20);
     RedEyeValue = new QSlider(Qt::Horizontal, top);
     RedEyeValue->setObjectName("RedEyeValue");
@@ -89,7 +89,7 @@ TRegionForm::TRegionForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainFor
     UpDownValue->Max = 255;
     UpDownValue->SetPosition(145);
     UpDownValue->setGeometry(249, 9, 18, 22);
-    auto* colour = new QLabel("눈색상 :  ", top);
+    auto* colour = new QLabel(tr("눈색상 :  "), top);
     colour->setGeometry(280, 10, 56, 20);
     ColorShape = new QLabel(top);
     ColorShape->setObjectName("ColorShape");
@@ -97,14 +97,14 @@ TRegionForm::TRegionForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainFor
     SetSwatch(ColorShape, RGBColor(128, 128, 128));
     RedEyeComboBox = new QComboBox(top);
     RedEyeComboBox->setObjectName("RedEyeComboBox");
-    RedEyeComboBox->addItems({"회색", "갈색", "파랑", "녹색", "사용자 정의..."});
+    RedEyeComboBox->addItems({tr("회색"), tr("갈색"), tr("파랑"), tr("녹색"), tr("사용자 정의...")});
     RedEyeComboBox->setCurrentIndex(0);
     RedEyeComboBox->setGeometry(364, 8, 110, 24);
-    RedEyeCheckBox = new QCheckBox("선 보이기", top);
+    RedEyeCheckBox = new QCheckBox(tr("선 보이기"), top);
     RedEyeCheckBox->setObjectName("RedEyeCheckBox");
     RedEyeCheckBox->setChecked(true);
     RedEyeCheckBox->setGeometry(484, 10, 90, 20);
-    auto* apply = new QPushButton("적용", top);
+    auto* apply = new QPushButton(tr("적용"), top);
     apply->setFlat(true);
     apply->hide();
 
@@ -124,18 +124,18 @@ TRegionForm::TRegionForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainFor
 
     QFrame* bottom = Panel(this, 0, 493, 592, 66, "BottomPanel");
     auto* advice = new QLabel(
-        "교정할 부분(빨간 눈)을 마우스로 드래그 하세요.\n대부분의 사진은 강도 130 ~ 160 정도가 "
-        "적당합니다.",
+        tr("교정할 부분(빨간 눈)을 마우스로 드래그 하세요.\n대부분의 사진은 강도 130 ~ 160 정도가 "
+        "적당합니다."),
         bottom);
     advice->setGeometry(8, 6, 400, 40);
-    btnOK = new QPushButton("확  인", bottom);
+    btnOK = new QPushButton(tr("확  인"), bottom);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
     btnOK->setGeometry(414, 14, 80, 28);
-    btnCANCEL = new QPushButton("취  소", bottom);
+    btnCANCEL = new QPushButton(tr("취  소"), bottom);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(500, 14, 80, 28);
-    auto* image = new QPushButton("이미지", bottom);
+    auto* image = new QPushButton(tr("이미지"), bottom);
     image->hide();
 
     QFrame* back = Panel(this, 0, 561, 592, 100, "PRBackPanel");

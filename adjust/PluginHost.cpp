@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QCoreApplication>
+
 #include "CommandPatterns.h"
 #include "FrmMain.h"
 #include "PluginLibrary.h"
@@ -63,7 +65,7 @@ int CallFilterPlugin(void* window, const char* previewPath, const char* imagePat
 void RunAdvancedFilter(TMainForm& form, int number) {
     BitmapHandle& work = form.WorkBitmap;
     if (!work.Allocated()) {
-        Current().Messages->Show(&form, QStringLiteral("필터를 적용할 이미지가 존재하지 않습니다."),
+        Current().Messages->Show(&form, QCoreApplication::translate("PluginHost", "필터를 적용할 이미지가 존재하지 않습니다."),
                                  MessageCaption, Icon::Information, Buttons::Ok);
         return;
     }

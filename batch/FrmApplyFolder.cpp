@@ -34,23 +34,23 @@ using namespace kivo::platform;
 
 namespace {
 
-const QString NoFolderMessage = QStringLiteral("적용 폴더를 선택하세요.");
-const QString SizeTooSmallMessage =
-    QStringLiteral("변경하실 폭과 높이의 크기가 너무 작습니다. 최소 10x10  ");
-const QString NoNameMessage = QStringLiteral("이름을 지정해 주세요.");
-const QString FileCountText = QStringLiteral("적용할 파일의 갯수는 -> ");
+QString NoFolderMessage() { return QCoreApplication::translate("TApplyFolderForm", "적용 폴더를 선택하세요."); }
+QString SizeTooSmallMessage() { return QCoreApplication::translate("TApplyFolderForm", "변경하실 폭과 높이의 크기가 너무 작습니다. 최소 10x10  "); }
+QString NoNameMessage() { return QCoreApplication::translate("TApplyFolderForm", "이름을 지정해 주세요."); }
+QString FileCountText() { return QCoreApplication::translate("TApplyFolderForm", "적용할 파일의 갯수는 -> "); }
 
 // What each resampling choice (BatchRun.h: names and flags) is told as.
 const char* const ResampleTexts[ResampleChoiceCount] = {
-    "Normal -\r\n\r\n변환 속도는 빠르지만,\r\n품질이 조금 낮다.",
-    "FAVORBLACK -\r\n\r\n변환 속도 보통,\r\n품질 보통.",
-    "RESAMPLE -\r\n\r\n변환 속도는 조금 느리지만,\r\n품질이 높다.",
-    "BICUBIC -\r\n\r\n변환 속도는 느리지만,\r\n품질이 아주 높다.",
+    QT_TRANSLATE_NOOP("TApplyFolderForm", "Normal -\r\n\r\n변환 속도는 빠르지만,\r\n품질이 조금 낮다."),
+    QT_TRANSLATE_NOOP("TApplyFolderForm", "FAVORBLACK -\r\n\r\n변환 속도 보통,\r\n품질 보통."),
+    QT_TRANSLATE_NOOP("TApplyFolderForm", "RESAMPLE -\r\n\r\n변환 속도는 조금 느리지만,\r\n품질이 높다."),
+    QT_TRANSLATE_NOOP("TApplyFolderForm", "BICUBIC -\r\n\r\n변환 속도는 느리지만,\r\n품질이 아주 높다."),
 };
-const char* const CreationWHInfo = "BICUBIC - \r\n\r\n변환 속도는 느리지만지,\r\n품질이 아주 높다.";
+const char* const CreationWHInfo =
+    QT_TRANSLATE_NOOP("TApplyFolderForm", "BICUBIC - \r\n\r\n변환 속도는 느리지만지,\r\n품질이 아주 높다.");
 
 // "\r\n" is the line break of the dialog's texts.
-QString Lines(const char* text) { return QString::fromUtf8(text).replace("\r\n", "\n"); }
+QString Lines(QString text) { return text.replace("\r\n", "\n"); }
 
 void Message(QWidget* parent, const QString& text, Icon icon = Icon::Information) {
     Current().Messages->Show(parent, text, MessageCaption, icon, Buttons::Ok);
@@ -101,7 +101,7 @@ QString SampleRenameText(const QString& baseName, bool separator) {
 
 TApplyFolderForm::TApplyFolderForm(QWidget* parent) : QDialog(parent) {
     setObjectName("ApplyFolderForm");
-    setWindowTitle(ApplyFolderCaption);
+    setWindowTitle(tr(ApplyFolderCaption.toUtf8().constData()));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(538, 401);
@@ -113,15 +113,15 @@ TApplyFolderForm::TApplyFolderForm(QWidget* parent) : QDialog(parent) {
 
     // The folder box.
     auto* folderBox = new QGridLayout;
-    lblFolderInfo = new QLabel("☞ 대상폴더 -> 적용폴더  ", this);
+    lblFolderInfo = new QLabel(tr("☞ 대상폴더 -> 적용폴더  "), this);
     lblFolderInfo->setStyleSheet("font-weight: bold;");
-    FolderCheckBox = new QCheckBox("하위폴더 적용 ", this);
+    FolderCheckBox = new QCheckBox(tr("하위폴더 적용 "), this);
     edtFolder = new QLineEdit(this);
     edtFolder->setReadOnly(true);
-    btnSelectFolder = new QPushButton("폴더선택", this);
+    btnSelectFolder = new QPushButton(tr("폴더선택"), this);
     btnSelectFolder->setFlat(true);
     btnSelectFolder->setStyleSheet("border: 1px solid #909090; padding: 2px 8px;");
-    lblFileCount = new QLabel(FileCountText + "0 ", this);
+    lblFileCount = new QLabel(FileCountText() + "0 ", this);
     folderBox->addWidget(lblFolderInfo, 0, 0);
     folderBox->addWidget(FolderCheckBox, 0, 2, Qt::AlignRight);
     folderBox->addWidget(edtFolder, 1, 0, 1, 2);
@@ -142,9 +142,9 @@ TApplyFolderForm::TApplyFolderForm(QWidget* parent) : QDialog(parent) {
     middle->addWidget(previewPanel, 0, Qt::AlignTop);
 
     ApplyPageControl = new QTabWidget(this);
-    ApplyPageControl->addTab(BuildSizePage(), "크기변경");
-    ApplyPageControl->addTab(BuildCompressPage(), "용량 && 형식 변경");
-    ApplyPageControl->addTab(BuildRenamePage(), "이름변경");
+    ApplyPageControl->addTab(BuildSizePage(), tr("크기변경"));
+    ApplyPageControl->addTab(BuildCompressPage(), tr("용량 && 형식 변경"));
+    ApplyPageControl->addTab(BuildRenamePage(), tr("이름변경"));
     middle->addWidget(ApplyPageControl, 1);
     root->addLayout(middle, 1);
 
@@ -156,20 +156,20 @@ TApplyFolderForm::TApplyFolderForm(QWidget* parent) : QDialog(parent) {
     Gauge->setStyleSheet(
         "QProgressBar { border: 1px solid #A0A0A0; background: white; }"
         "QProgressBar::chunk { background: teal; }");
-    btnCancel = new QPushButton("취소", pnlGaugeBar);
+    btnCancel = new QPushButton(tr("취소"), pnlGaugeBar);
     gaugeLayout->addWidget(Gauge, 1);
     gaugeLayout->addWidget(btnCancel);
     pnlGaugeBar->hide();
     root->addWidget(pnlGaugeBar);
 
     auto* bottom = new QHBoxLayout;
-    lblResultFolder = new QLabel("변환된 화일 폴더 : ", this);
+    lblResultFolder = new QLabel(tr("변환된 화일 폴더 : "), this);
     edtResultFolder = new QLineEdit(this);
     edtResultFolder->setReadOnly(true);
     edtResultFolder->setCursor(Qt::PointingHandCursor);
-    edtResultFolder->setToolTip("폴더로 이동합니다.");
+    edtResultFolder->setToolTip(tr("폴더로 이동합니다."));
     edtResultFolder->installEventFilter(this);
-    btnOK = new QPushButton("닫기", this);
+    btnOK = new QPushButton(tr("닫기"), this);
     btnOK->setDefault(true);
     bottom->addWidget(lblResultFolder);
     bottom->addWidget(edtResultFolder, 1);
@@ -189,14 +189,14 @@ QWidget* TApplyFolderForm::BuildSizePage() {
     auto* page = new QWidget;
     page->setObjectName("WHSizeTabSheet");
     auto* layout = new QVBoxLayout(page);
-    chkInsertORRatio = new QCheckBox("크기조정을 비율 / 입력", page);
+    chkInsertORRatio = new QCheckBox(tr("크기조정을 비율 / 입력"), page);
     chkInsertORRatio->setChecked(true);
     layout->addWidget(chkInsertORRatio);
 
     SizeRatioBPanel = new QWidget(page);
     auto* ratio = new QHBoxLayout(SizeRatioBPanel);
     ratio->setContentsMargins(0, 0, 0, 0);
-    ratio->addWidget(new QLabel("비율 : ", SizeRatioBPanel));
+    ratio->addWidget(new QLabel(tr("비율 : "), SizeRatioBPanel));
     comRatioValue = new QComboBox(SizeRatioBPanel);
     for (int i = 0; i < PercentChoiceCount; ++i)
         comRatioValue->addItem(QString("%1 %").arg(PercentOfChoice(i)));
@@ -216,25 +216,25 @@ QWidget* TApplyFolderForm::BuildSizePage() {
         e->setFont(bold);
         e->installEventFilter(this);
     }
-    insert->addWidget(new QLabel("픽셀 너비 : ", SizeInsertBPanel), 0, 0);
+    insert->addWidget(new QLabel(tr("픽셀 너비 : "), SizeInsertBPanel), 0, 0);
     insert->addWidget(edtSizeWidth, 0, 1);
-    insert->addWidget(new QLabel("픽셀 높이 : ", SizeInsertBPanel), 1, 0);
+    insert->addWidget(new QLabel(tr("픽셀 높이 : "), SizeInsertBPanel), 1, 0);
     insert->addWidget(edtSizeHeight, 1, 1);
     SizeInsertBPanel->hide();
     layout->addWidget(SizeInsertBPanel);
 
     auto* filter = new QHBoxLayout;
-    filter->addWidget(new QLabel("리샘플링 필터 :  ", page));
+    filter->addWidget(new QLabel(tr("리샘플링 필터 :  "), page));
     cbxReSampleFilter = new QComboBox(page);
     for (int i = 0; i < ResampleChoiceCount; ++i) cbxReSampleFilter->addItem(ResampleChoiceName(i));
     cbxReSampleFilter->setCurrentIndex(DefaultResampleChoice);
     filter->addWidget(cbxReSampleFilter, 1);
     layout->addLayout(filter);
-    lblWHInfo = new QLabel(Lines(CreationWHInfo), page);
+    lblWHInfo = new QLabel(Lines(tr(CreationWHInfo)), page);
     lblWHInfo->setStyleSheet("color: #404040;");
     layout->addWidget(lblWHInfo);
     layout->addStretch(1);
-    btnApplyWHSize = new QPushButton("변경하기", page);
+    btnApplyWHSize = new QPushButton(tr("변경하기"), page);
     btnApplyWHSize->setFont(bold);
     layout->addWidget(btnApplyWHSize, 0, Qt::AlignRight);
 
@@ -252,7 +252,7 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
     CompressBPanel = new QWidget(page);
     auto* layout = new QGridLayout(CompressBPanel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel("압축률 : ", CompressBPanel), 0, 0);
+    layout->addWidget(new QLabel(tr("압축률 : "), CompressBPanel), 0, 0);
     CompressGauge = new QSlider(Qt::Horizontal, CompressBPanel);
     CompressGauge->setRange(MinimumQuality, MaximumQuality);
     CompressGauge->setValue(MinimumQuality);
@@ -267,7 +267,7 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
     UpDownCompress->SetPosition(MinimumQuality);
     layout->addWidget(UpDownCompress, 0, 3);
 
-    layout->addWidget(new QLabel("변환후 파일형식 : ", CompressBPanel), 1, 0);
+    layout->addWidget(new QLabel(tr("변환후 파일형식 : "), CompressBPanel), 1, 0);
     auto* radios = new QHBoxLayout;
     JPGRadioButton = new QRadioButton("JPG", CompressBPanel);
     BMPRadioButton = new QRadioButton("BMP", CompressBPanel);
@@ -281,15 +281,15 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
         radios->addWidget(r);
     layout->addLayout(radios, 1, 1, 1, 3);
     auto* label2 = new QLabel(
-        "압축률이 높아지면\n - 퀄리티(품질)가 낮아진다.\n - 용량이 작아진다.\n"
-        "압축률을 높이면\n - 퀄리티(품질)이 높아진다.\n - 용량이 커진다.",
+        tr("압축률이 높아지면\n - 퀄리티(품질)가 낮아진다.\n - 용량이 작아진다.\n"
+        "압축률을 높이면\n - 퀄리티(품질)이 높아진다.\n - 용량이 커진다."),
         CompressBPanel);
     label2->setObjectName("Label2");
     label2->setStyleSheet("color: #404040;");
     layout->addWidget(label2, 2, 0, 1, 4);
     outer->addWidget(CompressBPanel);
     outer->addStretch(1);
-    btnCompress = new QPushButton("변경하기", page);
+    btnCompress = new QPushButton(tr("변경하기"), page);
     QFont bold = font();
     bold.setBold(true);
     btnCompress->setFont(bold);
@@ -306,23 +306,23 @@ QWidget* TApplyFolderForm::BuildRenamePage() {
     page->setObjectName("ReNameTabSheet");
     auto* layout = new QVBoxLayout(page);
     auto* name = new QHBoxLayout;
-    name->addWidget(new QLabel("파일이름 : ", page));
+    name->addWidget(new QLabel(tr("파일이름 : "), page));
     edtReName = new QLineEdit("Kivo Image Editor", page);
     edtReName->setMaxLength(50);
     name->addWidget(edtReName, 1);
     layout->addLayout(name);
-    PeriodCheckBox = new QCheckBox("구분자 넣기(_)", page);
+    PeriodCheckBox = new QCheckBox(tr("구분자 넣기(_)"), page);
     PeriodCheckBox->setChecked(true);
     layout->addWidget(PeriodCheckBox);
     lblSampleRename = new QLabel("EX) Kivo Image Editor_0000000.jpg  ", page);
     layout->addWidget(lblSampleRename);
     auto* label4 = new QLabel(
-        "특수문자(*, -, %, #, @ 등)가 \n포함된 경우엔 \n파일이름이 바뀌지 않습니다. ", page);
+        tr("특수문자(*, -, %, #, @ 등)가 \n포함된 경우엔 \n파일이름이 바뀌지 않습니다. "), page);
     label4->setObjectName("Label4");
     label4->setStyleSheet("color: #A00000;");
     layout->addWidget(label4);
     layout->addStretch(1);
-    btnRename = new QPushButton("변경하기", page);
+    btnRename = new QPushButton(tr("변경하기"), page);
     QFont bold = font();
     bold.setBold(true);
     btnRename->setFont(bold);
@@ -340,12 +340,12 @@ void TApplyFolderForm::CollectFolderFiles() {
 }
 
 void TApplyFolderForm::btnSelectFolderClick() {
-    const QString folder = Current().Pickers->Folder(this, "폴더선택", SelectedFolder);
+    const QString folder = Current().Pickers->Folder(this, tr("폴더선택"), SelectedFolder);
     if (folder.isEmpty()) return;
     SelectedFolder = folder;
     edtFolder->setText(folder);
     CollectFolderFiles();
-    lblFileCount->setText(FileCountText + QString::number(FileList.size()));
+    lblFileCount->setText(FileCountText() + QString::number(FileList.size()));
     edtResultFolder->setText(folder);
 }
 
@@ -357,7 +357,7 @@ void TApplyFolderForm::chkInsertORRatioClick() {
 
 void TApplyFolderForm::cbxReSampleFilterChange() {
     const int index = cbxReSampleFilter->currentIndex();
-    if (index >= 0 && index < ResampleChoiceCount) lblWHInfo->setText(Lines(ResampleTexts[index]));
+    if (index >= 0 && index < ResampleChoiceCount) lblWHInfo->setText(Lines(tr(ResampleTexts[index])));
 }
 
 void TApplyFolderForm::CompressGaugeChange() {
@@ -446,11 +446,11 @@ void TApplyFolderForm::ShowFailures() {
     if (LastResult.Failures.empty()) return;
     constexpr int Shown = 25;
     QString text =
-        QString("다음 사진 %1개를 처리하지 못했습니다.\n\n").arg(LastResult.Failures.size());
+        QString(tr("다음 사진 %1개를 처리하지 못했습니다.\n\n")).arg(LastResult.Failures.size());
     int n = 0;
     for (const BatchFailure& f : LastResult.Failures) {
         if (n++ == Shown) {
-            text += QString("… 외 %1개\n").arg(LastResult.Failures.size() - Shown);
+            text += QString(tr("… 외 %1개\n")).arg(LastResult.Failures.size() - Shown);
             break;
         }
         text += Std(f.Path) + "\n    " + Std(BatchReasonKo(f.Reason)) + "\n";
@@ -459,7 +459,7 @@ void TApplyFolderForm::ShowFailures() {
 }
 
 void TApplyFolderForm::btnApplyWHSizeClick() {
-    if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage);
+    if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage());
     CollectFolderFiles();
     // The run makes the folder, or says why it cannot.
     const std::string output = OutputFolderFor(FileSystemPath(SelectedFolder), ResizeFolderName);
@@ -478,17 +478,17 @@ void TApplyFolderForm::btnApplyWHSizeClick() {
             return Message(this, QString("'%1' is not a valid integer value").arg(bad),
                            Icon::Error);
         }
-        if (EntrySizeTooSmall(s.Width, s.Height)) return Message(this, SizeTooSmallMessage);
+        if (EntrySizeTooSmall(s.Width, s.Height)) return Message(this, SizeTooSmallMessage());
     }
     edtResultFolder->setText(Shown(output));
-    RunOperation(s, "적용 완료", [](const BatchItem& item) {
-        return QFileInfo(Std(item.Path)).fileName() + " 폭 : " + QString::number(item.Width) +
-               " 높이 : " + QString::number(item.Height);
+    RunOperation(s, tr("적용 완료"), [](const BatchItem& item) {
+        return QFileInfo(Std(item.Path)).fileName() + tr(" 폭 : ") + QString::number(item.Width) +
+               tr(" 높이 : ") + QString::number(item.Height);
     });
 }
 
 void TApplyFolderForm::btnCompressClick() {
-    if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage);
+    if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage());
     CollectFolderFiles();
     const std::string output = OutputFolderFor(FileSystemPath(SelectedFolder), CompressFolderName);
     edtResultFolder->setText(Shown(output));
@@ -502,26 +502,26 @@ void TApplyFolderForm::btnCompressClick() {
                : GIFRadioButton->isChecked()  ? ConvertTarget::GIF
                : WEBPRadioButton->isChecked() ? ConvertTarget::WEBP
                                               : ConvertTarget::JPG;
-    RunOperation(s, "변경 완료",
+    RunOperation(s, tr("변경 완료"),
                  [](const BatchItem& item) { return QFileInfo(Std(item.Path)).fileName(); });
 }
 
 void TApplyFolderForm::btnRenameClick() {
-    if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage);
+    if (edtFolder->text().isEmpty()) return Message(this, NoFolderMessage());
     if (edtReName->text().isEmpty()) {
-        Message(this, NoNameMessage);
+        Message(this, NoNameMessage());
         edtReName->setFocus();
         return;
     }
     edtFolder->setText(SelectedFolder);
     CollectFolderFiles();
-    lblFileCount->setText(FileCountText + QString::number(FileList.size()));
+    lblFileCount->setText(FileCountText() + QString::number(FileList.size()));
     edtResultFolder->setText(SelectedFolder);
     BatchSettings s;
     s.Operation = BatchOperation::Rename;
     s.BaseName = edtReName->text().toStdString();
     s.Separator = PeriodCheckBox->isChecked();
-    RunOperation(s, "변환 완료", [](const BatchItem& item) {
+    RunOperation(s, tr("변환 완료"), [](const BatchItem& item) {
         return QFileInfo(Std(item.Path)).fileName() + " -> " +
                Std(item.Output.empty() ? item.Path : item.Output);
     });

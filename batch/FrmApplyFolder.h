@@ -26,7 +26,8 @@ class QTabWidget;
 class QWidget;
 class TUpDown;
 
-inline const QString ApplyFolderCaption = QStringLiteral("일괄적용 (한꺼번에 바꾸기)");
+inline const QString ApplyFolderCaption =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("TApplyFolderForm", "일괄적용 (한꺼번에 바꾸기)"));
 
 // The text of the sample name of the rename page.
 QString SampleRenameText(const QString& baseName, bool separator);

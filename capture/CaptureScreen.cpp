@@ -20,7 +20,9 @@ namespace {
 
 void TellFailure(TMainForm& form, const QString& error) {
     if (!error.isEmpty())
-        Current().Messages->Show(&form, error, MessageCaption, Icon::Warning, Buttons::Ok);
+        Current().Messages->Show(&form,
+                                 QCoreApplication::translate("ScreenGrabber", error.toUtf8().constData()),
+                                 MessageCaption, Icon::Warning, Buttons::Ok);
 }
 
 // Events are processed meanwhile, so the windows uncovered repaint before the screen is read.
@@ -77,7 +79,8 @@ void CaptureDesktop(TMainForm& form) {
         screen = CurrentScreenGrabber().GrabScreen();
         BitmapHandle picture;
         if (screen.Ok() && L_ConvertFromDDB(nullptr, &picture, screen.Image) == SUCCESS)
-            form.AcceptPicture(std::move(picture), CapturedPictureName);
+            form.AcceptPicture(std::move(picture),
+                               QCoreApplication::translate("ScreenGrabber", CapturedPictureName.toUtf8().constData()));
     } catch (...) {
     }
     form.RefreshWorkArea();

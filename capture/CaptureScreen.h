@@ -16,7 +16,8 @@ inline constexpr int CaptureRectangleTag = 222;
 inline constexpr int CaptureDesktopTag = 333;
 
 // The status bar's name of a captured picture.
-inline const QString CapturedPictureName = QStringLiteral("화면 캡처");
+inline const QString CapturedPictureName =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ScreenGrabber", "화면 캡처"));
 
 void TBXItemImgCapturesClick(TMainForm& form, int tag);
 

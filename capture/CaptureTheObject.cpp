@@ -8,7 +8,7 @@
 TCaptureObjectForm::TCaptureObjectForm(const ScreenShot& screen, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       Shot(screen) {
-    setWindowTitle(QStringLiteral("마우스로 클릭..."));
+    setWindowTitle(tr("마우스로 클릭..."));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
     setGeometry(QRect(screen.Origin, (QSizeF(Screen.size()) / PictureRatio(Screen)).toSize()));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,7 @@ QPointer<TSCaptureForm> SCaptureForm;
 TSCaptureForm::TSCaptureForm(TMainForm& owner, const ScreenShot& screen)
     : QWidget(&owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       Owner(owner), Shot(screen) {
-    setWindowTitle(QStringLiteral("☆ 클릭하세요 ☆"));
+    setWindowTitle(tr("☆ 클릭하세요 ☆"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
@@ -26,12 +27,12 @@ TSCaptureForm::TSCaptureForm(TMainForm& owner, const ScreenShot& screen)
     setGeometry(QRect(screen.Origin, (QSizeF(Screen.size()) / PictureRatio(Screen)).toSize()));
 
     popCapture = new QMenu(this);
-    popMenuCapture = popCapture->addAction(QStringLiteral("캡쳐 하기"));
-    popMenuExit = popCapture->addAction(QStringLiteral("캡쳐 종료"));
+    popMenuCapture = popCapture->addAction(tr("캡쳐 하기"));
+    popMenuExit = popCapture->addAction(tr("캡쳐 종료"));
     connect(popMenuCapture, &QAction::triggered, this, &TSCaptureForm::popMenuCaptureClick);
     connect(popMenuExit, &QAction::triggered, this, &TSCaptureForm::popMenuExitClick);
     PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("캡처 종료"));
+    N1 = PopupMenu1->addAction(tr("캡처 종료"));
     connect(N1, &QAction::triggered, this, &TSCaptureForm::N1Click);
 }
 
@@ -67,7 +68,8 @@ void TSCaptureForm::popMenuCaptureClick() {
         const QImage part = CropScreenPicture(Screen, ToQRect(*area));
         BitmapHandle picture;
         if (!part.isNull() && L_ConvertFromDDB(nullptr, &picture, part) == SUCCESS)
-            Owner.AcceptPicture(std::move(picture), CapturedPictureName);
+            Owner.AcceptPicture(std::move(picture), QCoreApplication::translate(
+                "ScreenGrabber", CapturedPictureName.toUtf8().constData()));
     }
     close();
 }

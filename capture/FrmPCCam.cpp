@@ -1,5 +1,6 @@
 #include "FrmPCCam.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QMenu>
@@ -15,13 +16,13 @@
 
 using namespace kivo::platform;
 
-const QString NoCapturedImageQuestion = QStringLiteral(
-    "캡처한 이미지가 없습니다.\n즉시 캡처 하시려면 \"예(Y)\" 를 선택해 주세요.");
+const QString NoCapturedImageQuestion =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("TPCCamForm", "캡처한 이미지가 없습니다.\n즉시 캡처 하시려면 \"예(Y)\" 를 선택해 주세요."));
 
 namespace {
 
-const QString Cam5Caption = QStringLiteral("5초후 캡쳐");
-const QString NoDeviceEntry = QStringLiteral("카메라 장치가 없습니다.");
+QString Cam5Caption() { return QCoreApplication::translate("TPCCamForm", "5초후 캡쳐"); }
+QString NoDeviceEntry() { return QCoreApplication::translate("TPCCamForm", "카메라 장치가 없습니다."); }
 
 // A small drawing of a web camera for the device button, when the desktop's icon theme has none.
 QIcon CameraPicture() {
@@ -56,10 +57,10 @@ TPCCamForm::TPCCamForm(TMainForm& owner, std::unique_ptr<CameraSource> source, i
     : QDialog(&owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       Owner(owner), Camera(std::move(source)) {
-    setWindowTitle(QStringLiteral("PC 카메라"));
+    setWindowTitle(tr("PC 카메라"));
     setFixedSize(489, 349);
 
-    lblPreview = new QLabel(QStringLiteral("미리보기  "), this);
+    lblPreview = new QLabel(tr("미리보기  "), this);
     lblPreview->setGeometry(16, 10, 200, 18);
 
     // A black panel behind the white video panel gives it a shadow.
@@ -77,7 +78,7 @@ TPCCamForm::TPCCamForm(TMainForm& owner, std::unique_ptr<CameraSource> source, i
     VideoWindow = new TVideoWindow(MainVideoPanel);
     VideoWindow->setGeometry(5, 5, 320, 240);
 
-    lblNotFoundDriver = new QLabel(QStringLiteral("카메라 장치를 찾을 수 없습니다.  "), MainVideoPanel);
+    lblNotFoundDriver = new QLabel(tr("카메라 장치를 찾을 수 없습니다.  "), MainVideoPanel);
     QFont bold = font();
     bold.setBold(true);
     lblNotFoundDriver->setFont(bold);
@@ -86,7 +87,7 @@ TPCCamForm::TPCCamForm(TMainForm& owner, std::unique_ptr<CameraSource> source, i
     lblNotFoundDriver->setGeometry(5, 110, 320, 20);
     lblNotFoundDriver->hide();
 
-    lblCamDriver = new QLabel(QStringLiteral("PC 카메라 드라이버 "), this);
+    lblCamDriver = new QLabel(tr("PC 카메라 드라이버 "), this);
     lblCamDriver->setFont(bold);
     lblCamDriver->setStyleSheet("color: green;");
     lblCamDriver->setGeometry(362, 30, 120, 18);
@@ -96,22 +97,22 @@ TPCCamForm::TPCCamForm(TMainForm& owner, std::unique_ptr<CameraSource> source, i
     ImgShowDevice->setIconSize(QSize(40, 40));
     ImgShowDevice->setGeometry(362, 50, 48, 48);
     ImgShowDevice->setCursor(Qt::PointingHandCursor);
-    ImgShowDevice->setToolTip(QStringLiteral("PC 캠 드라이버 선택"));
+    ImgShowDevice->setToolTip(tr("PC 캠 드라이버 선택"));
     connect(ImgShowDevice, &QToolButton::clicked, this, &TPCCamForm::ImgShowDeviceClick);
     pmuDevice = new QMenu(this);
 
-    btnCamPreview = new QPushButton(QStringLiteral("미 리 보 기"), this);
+    btnCamPreview = new QPushButton(tr("미 리 보 기"), this);
     btnCamPreview->setGeometry(362, 130, 112, 30);
-    btnCamCapture = new QPushButton(QStringLiteral("즉 시 캡 쳐"), this);
+    btnCamCapture = new QPushButton(tr("즉 시 캡 쳐"), this);
     btnCamCapture->setGeometry(362, 166, 112, 30);
-    btnCam5Capture = new QPushButton(Cam5Caption, this);
+    btnCam5Capture = new QPushButton(Cam5Caption(), this);
     btnCam5Capture->setGeometry(362, 202, 112, 30);
     for (QPushButton* b : {btnCamCapture, btnCam5Capture})
         b->setStyleSheet("QPushButton { color: blue; } QPushButton:disabled { color: gray; }");
-    btnOK = new QPushButton(QStringLiteral("확  인"), this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setGeometry(270, 306, 100, 30);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton(QStringLiteral("취  소"), this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setGeometry(376, 306, 100, 30);
     connect(btnCamPreview, &QPushButton::clicked, this, &TPCCamForm::btnCamPreviewClick);
     connect(btnCamCapture, &QPushButton::clicked, this, &TPCCamForm::btnCamCaptureClick);
@@ -143,7 +144,7 @@ void TPCCamForm::EnumerateCameras() {
     }
     const QIcon icon = ImgShowDevice->icon();
     if (DeviceNames.isEmpty()) {
-        pmuDevice->addAction(icon, NoDeviceEntry);
+        pmuDevice->addAction(icon, NoDeviceEntry());
         lblNotFoundDriver->show();
         lblNotFoundDriver->raise();
         // Without a camera there is nothing to preview or grab.
@@ -208,7 +209,7 @@ void TPCCamForm::After5TimerTimer() {
             After5Timer->stop();
             After5Tag = 5;
             GrabFrame();
-            btnCam5Capture->setText(Cam5Caption);
+            btnCam5Capture->setText(Cam5Caption());
             btnCam5Capture->setEnabled(true);
         }
     } catch (...) {
@@ -219,7 +220,7 @@ void TPCCamForm::After5TimerTimer() {
 void TPCCamForm::btnOKClick() {
     TakeStill = false;
     if (HasCamera() && !Captured) {
-        const Answer answer = Current().Messages->Show(this, NoCapturedImageQuestion, MessageCaption,
+        const Answer answer = Current().Messages->Show(this, tr(NoCapturedImageQuestion.toUtf8().constData()), MessageCaption,
                                                        Icon::Information, Buttons::YesNo);
         if (answer != Answer::Yes) {
             Owner.RefreshWorkArea();

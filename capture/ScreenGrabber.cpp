@@ -12,11 +12,12 @@
 #include "CaptureRules.h"
 
 
-const QString ScreenCaptureFailedMessage = QStringLiteral("화면을 캡처할 수 없습니다.");
-const QString NoScreenshotPortalMessage = QStringLiteral(
+const QString ScreenCaptureFailedMessage =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("ScreenGrabber", "화면을 캡처할 수 없습니다."));
+const QString NoScreenshotPortalMessage = QString::fromUtf8(QT_TRANSLATE_NOOP("ScreenGrabber",
     "화면을 캡처할 수 없습니다.\n"
     "Wayland 데스크톱에서는 데스크톱의 화면 캡처 포털(org.freedesktop.portal.Screenshot)을 통해서만 "
-    "화면을 읽을 수 있는데, 포털이 응답하지 않습니다.");
+    "화면을 읽을 수 있는데, 포털이 응답하지 않습니다."));
 
 namespace {
 

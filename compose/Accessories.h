@@ -18,9 +18,9 @@
 
 // The presets of both position combos, index 0..8.
 inline const QStringList PositionPresetNames = {
-    QStringLiteral("상단 왼쪽"), QStringLiteral("상단 중간"), QStringLiteral("상단 오른쪽"),
-    QStringLiteral("중앙 왼쪽"), QStringLiteral("중앙 중간"), QStringLiteral("중앙 오른쪽"),
-    QStringLiteral("하단 왼쪽"), QStringLiteral("하단 중간"), QStringLiteral("하단 오른쪽")};
+    QT_TRANSLATE_NOOP("TAccessorysForm", "상단 왼쪽"), QT_TRANSLATE_NOOP("TAccessorysForm", "상단 중간"), QT_TRANSLATE_NOOP("TAccessorysForm", "상단 오른쪽"),
+    QT_TRANSLATE_NOOP("TAccessorysForm", "중앙 왼쪽"), QT_TRANSLATE_NOOP("TAccessorysForm", "중앙 중간"), QT_TRANSLATE_NOOP("TAccessorysForm", "중앙 오른쪽"),
+    QT_TRANSLATE_NOOP("TAccessorysForm", "하단 왼쪽"), QT_TRANSLATE_NOOP("TAccessorysForm", "하단 중간"), QT_TRANSLATE_NOOP("TAccessorysForm", "하단 오른쪽")};
 
 // Top-left corner of a w × h object at preset index on a W × H picture: columns left, centre
 // ((W − w) div 2), right (W − w); rows likewise with H and h.
@@ -35,7 +35,7 @@ QList<TListedFile> ListAccessoryFiles(QString folder);
 
 // How a text is written.
 struct TextStyle {
-    QString FontName = QStringLiteral("Comic Sans MS");
+    QString FontName = QT_TRANSLATE_NOOP("TAccessorysForm", "Comic Sans MS");
     int Size = 15;  // points, at the picture's 96 dots per inch
     QColor Colour = QColor(0, 0, 255);
     QColor ShadowColour = QColor(0, 0, 0);

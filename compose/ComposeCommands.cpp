@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <QCoreApplication>
+
 #include "CommandPatterns.h"
 #include "FrameCommands.h"
 #include "FrmAccessorys.h"
@@ -17,7 +19,7 @@ namespace {
 // the picture's size, or that it was reduced, before it opens.
 void RegisterMixCommand(TMainForm& form) {
     DialogCommandOptions options;
-    options.EmptyMessage = QStringLiteral("합성할 이미지가 존재하지 않습니다.");
+    options.EmptyMessage = QCoreApplication::translate("ComposeCommands", "합성할 이미지가 존재하지 않습니다.");
     options.Before = [](TMainForm& f) {
         if (f.WorkBitmap.BitsPerPixel < 24) L_ColorResBitmap(&f.WorkBitmap, &f.WorkBitmap, 24, CRF_BYTEORDERBGR);
     };
@@ -36,7 +38,7 @@ void RegisterMixCommand(TMainForm& form) {
 // OK made one. A dialog that cannot open says why and the command ends there.
 void RegisterLayerCommand(TMainForm& form) {
     DialogCommandOptions options;
-    options.EmptyMessage = QStringLiteral("레이어를 삽입 할 이미지가 존재하지 않습니다.");
+    options.EmptyMessage = QCoreApplication::translate("ComposeCommands", "레이어를 삽입 할 이미지가 존재하지 않습니다.");
     options.CheckOnOk = [](TMainForm&, QDialog& d) {
         return static_cast<TLayerForm&>(d).Result.Allocated();
     };

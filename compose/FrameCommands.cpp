@@ -1,5 +1,7 @@
 #include "FrameCommands.h"
 
+#include <QCoreApplication>
+
 #include "CommandPatterns.h"
 #include "FrmAlphaBorder.h"
 #include "FrmInputFrame.h"
@@ -34,11 +36,11 @@ bool MakeResultOnOk(TMainForm& form, Dialog& dialog, const QString& chosen, cons
 
 void RegisterFrameCommands(TMainForm& form) {
     DialogCommandOptions frameOptions;
-    frameOptions.EmptyMessage = "액자를 삽입 할 이미지가 존재하지 않습니다.";
+    frameOptions.EmptyMessage = QCoreApplication::translate("TInputFrameForm", "액자를 삽입 할 이미지가 존재하지 않습니다.");
     frameOptions.Before = PromoteTo24Bits;
     frameOptions.CheckOnOk = [](TMainForm& f, QDialog& d) {
         auto& dialog = static_cast<TInputFrameForm&>(d);
-        return MakeResultOnOk(f, dialog, dialog.SelectedFramePath, "선택한 액자를 사진에 넣지 못했습니다.");
+        return MakeResultOnOk(f, dialog, dialog.SelectedFramePath, QCoreApplication::translate("TInputFrameForm", "선택한 액자를 사진에 넣지 못했습니다."));
     };
     RegisterDialogCommand<TInputFrameForm>(
         form, "actHightClassInputFrame",
@@ -46,11 +48,11 @@ void RegisterFrameCommands(TMainForm& form) {
         [](TMainForm& f, TInputFrameForm& d) { f.WorkBitmap = std::move(d.Result); }, frameOptions);
 
     DialogCommandOptions borderOptions;
-    borderOptions.EmptyMessage = "테두리를 삽입 할 이미지가 존재하지 않습니다.";
+    borderOptions.EmptyMessage = QCoreApplication::translate("TInputFrameForm", "테두리를 삽입 할 이미지가 존재하지 않습니다.");
     borderOptions.Before = PromoteTo24Bits;
     borderOptions.CheckOnOk = [](TMainForm& f, QDialog& d) {
         auto& dialog = static_cast<TAlphaBorderForm&>(d);
-        return MakeResultOnOk(f, dialog, dialog.SelectedBorderPath, "선택한 테두리를 사진에 넣지 못했습니다.");
+        return MakeResultOnOk(f, dialog, dialog.SelectedBorderPath, QCoreApplication::translate("TInputFrameForm", "선택한 테두리를 사진에 넣지 못했습니다."));
     };
     RegisterDialogCommand<TAlphaBorderForm>(
         form, "actHightClassAlphaBorder",

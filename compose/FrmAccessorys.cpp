@@ -95,7 +95,7 @@ bool IsEmpty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 TAccessorysForm::TAccessorysForm(TMainForm& owner)
     : QDialog(&owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("AccessorysForm");
-    setWindowTitle(QStringLiteral("악세사리 및 글자 입력"));
+    setWindowTitle(tr("악세사리 및 글자 입력"));
     setFixedSize(690, 682);
     BaseImage = owner.WorkBitmap;
     if (BaseImage.Allocated() && BaseImage.BitsPerPixel != 24)
@@ -110,7 +110,7 @@ TAccessorysForm::TAccessorysForm(TMainForm& owner)
 TAccessorysForm::~TAccessorysForm() { Timer->stop(); }
 
 void TAccessorysForm::BuildControls() {
-    lblPreview = Label(QStringLiteral("미리보기  "), this, {12, 6, 200, 18});
+    lblPreview = Label(tr("미리보기  "), this, {12, 6, 200, 18});
 
     auto* frame = new QWidget(this);
     frame->setGeometry(10, 26, 504, 476);
@@ -128,25 +128,25 @@ void TAccessorysForm::BuildControls() {
     AccessorysScrollBox->setWidget(AccessorysPaintBox);
 
     const int x = 526, w = 156;
-    lblSelectDest = Label(QStringLiteral("위치 선택 "), this, {x, 6, w, 18});
-    lblInfo = Label(QStringLiteral("☞ \"드래그 & 드롭\" 또는\n    \"위치 선택\"으로 \n    원하는 위치로 이동 "),
+    lblSelectDest = Label(tr("위치 선택 "), this, {x, 6, w, 18});
+    lblInfo = Label(tr("☞ \"드래그 & 드롭\" 또는\n    \"위치 선택\"으로 \n    원하는 위치로 이동 "),
                     this, {x, 26, w, 52});
 
     AcceBPanel = new QWidget(this);
     AcceBPanel->setGeometry(x, 84, w, 400);
-    Label(QStringLiteral("☞ 선택 "), AcceBPanel, {0, 0, w, 18});
+    Label(tr("☞ 선택 "), AcceBPanel, {0, 0, w, 18});
     lsvWaterMark = new QTreeWidget(AcceBPanel);
     lsvWaterMark->setObjectName("lsvWaterMark");
     lsvWaterMark->setGeometry(0, 20, w, 250);
-    lsvWaterMark->setHeaderLabels({QStringLiteral("화일이름")});
+    lsvWaterMark->setHeaderLabels({tr("화일이름")});
     lsvWaterMark->setRootIsDecorated(false);
     lsvWaterMark->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvWaterMark->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(lsvWaterMark, &QTreeWidget::currentItemChanged, this, [this] { lsvWaterMarkChange(); });
-    Label(QStringLiteral("☞ 위치 선택 "), AcceBPanel, {0, 278, w, 18});
+    Label(tr("☞ 위치 선택 "), AcceBPanel, {0, 278, w, 18});
     DestComboBox = new QComboBox(AcceBPanel);
     DestComboBox->setGeometry(0, 298, w, 24);
-    DestComboBox->addItems(PositionPresetNames);
+    for (const QString& name : PositionPresetNames) DestComboBox->addItem(tr(name.toUtf8().constData()));
     DestComboBox->setCurrentIndex(-1);
     connect(DestComboBox, &QComboBox::activated, this, [this] { DestComboBoxChange(); });
     Label(tr("☞ 크기 "), AcceBPanel, {0, 330, 90, 18});
@@ -166,7 +166,7 @@ void TAccessorysForm::BuildControls() {
 
     TextBPanel = new QWidget(this);
     TextBPanel->setGeometry(x, 84, w, 400);
-    Label(QStringLiteral("☞ 설정 "), TextBPanel, {0, 0, w, 18});
+    Label(tr("☞ 설정 "), TextBPanel, {0, 0, w, 18});
     const int lw = 46, cx = lw, cw = w - lw;
     int y = 22;
     auto row = [&](const QString& caption, QWidget* control) {
@@ -177,33 +177,33 @@ void TAccessorysForm::BuildControls() {
     cbFont = new QFontComboBox(TextBPanel);
     cbFont->setCurrentFont(QFont(PreviewFontFamily()));
     connect(cbFont, &QFontComboBox::currentFontChanged, this, [this] { Repaint(); });
-    row(QStringLiteral("글꼴 "), cbFont);
+    row(tr("글꼴 "), cbFont);
     cbSize = new QComboBox(TextBPanel);
     cbSize->setEditable(true);
     for (int s : {8, 9, 10, 11, 12, 14, 15, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         cbSize->addItem(QString::number(s));
     cbSize->setCurrentText(QStringLiteral("15"));
     connect(cbSize, &QComboBox::currentTextChanged, this, [this] { Repaint(); });
-    row(QStringLiteral("크기 "), cbSize);
+    row(tr("크기 "), cbSize);
     edtFontColor = new QPushButton(TextBPanel);
     ShowSwatch(edtFontColor, FontColor);
     connect(edtFontColor, &QPushButton::clicked, this, [this] { PickColour(FontColor, edtFontColor); });
-    row(QStringLiteral("글꼴색 "), edtFontColor);
+    row(tr("글꼴색 "), edtFontColor);
     edtFontBColor = new QPushButton(TextBPanel);
     ShowSwatch(edtFontBColor, FontBColor);
     connect(edtFontBColor, &QPushButton::clicked, this, [this] { PickColour(FontBColor, edtFontBColor); });
-    row(QStringLiteral("그림자 "), edtFontBColor);
+    row(tr("그림자 "), edtFontBColor);
     cbStyle = new QComboBox(TextBPanel);
-    cbStyle->addItems({QStringLiteral("보통"), QStringLiteral("굵게"), QStringLiteral("기울이기"),
-                       QStringLiteral("굵게 기울이기")});
+    cbStyle->addItems({tr("보통"), tr("굵게"), tr("기울이기"),
+                       tr("굵게 기울이기")});
     connect(cbStyle, &QComboBox::currentIndexChanged, this, [this] { Repaint(); });
-    row(QStringLiteral("스타일 "), cbStyle);
-    chkAlasing = new QCheckBox(QStringLiteral("안티-알리아싱"), TextBPanel);
+    row(tr("스타일 "), cbStyle);
+    chkAlasing = new QCheckBox(tr("안티-알리아싱"), TextBPanel);
     chkAlasing->setGeometry(0, y, w, 22);
     chkAlasing->setChecked(true);
     connect(chkAlasing, &QCheckBox::toggled, this, [this] { Repaint(); });
     y += 24;
-    chkFontShadow = new QCheckBox(QStringLiteral("그림자 넣기"), TextBPanel);
+    chkFontShadow = new QCheckBox(tr("그림자 넣기"), TextBPanel);
     chkFontShadow->setGeometry(0, y, w, 22);
     chkFontShadow->setChecked(true);
     connect(chkFontShadow, &QCheckBox::toggled, this, [this] { Repaint(); });
@@ -211,30 +211,31 @@ void TAccessorysForm::BuildControls() {
     cbxShadowDepth = new QComboBox(TextBPanel);
     cbxShadowDepth->addItems({"1", "2", "3", "4", "5"});
     connect(cbxShadowDepth, &QComboBox::currentIndexChanged, this, [this] { Repaint(); });
-    row(QStringLiteral("간격 "), cbxShadowDepth);
-    Label(QStringLiteral("☞ 내용입력 "), TextBPanel, {0, y, w, 18});
-    edtText = new QLineEdit(QStringLiteral("키보 이미지에디터"), TextBPanel);
+    row(tr("간격 "), cbxShadowDepth);
+    Label(tr("☞ 내용입력 "), TextBPanel, {0, y, w, 18});
+    edtText = new QLineEdit(tr("키보 이미지에디터"), TextBPanel);
     edtText->setGeometry(0, y + 20, w, 24);
     connect(edtText, &QLineEdit::textChanged, this, [this] { Repaint(); });
     y += 50;
-    Label(QStringLiteral("☞ 위치 선택 "), TextBPanel, {0, y, w, 18});
+    Label(tr("☞ 위치 선택 "), TextBPanel, {0, y, w, 18});
     DestTextComboBox = new QComboBox(TextBPanel);
     DestTextComboBox->setGeometry(0, y + 20, w, 24);
-    DestTextComboBox->addItems(PositionPresetNames);
+    for (const QString& name : PositionPresetNames)
+        DestTextComboBox->addItem(tr(name.toUtf8().constData()));
     DestTextComboBox->setCurrentIndex(-1);
     connect(DestTextComboBox, &QComboBox::activated, this, [this] { DestTextComboBoxChange(); });
 
-    btnApply = new QPushButton(QStringLiteral("적용"), this);
+    btnApply = new QPushButton(tr("적용"), this);
     btnApply->setGeometry(x, 492, 74, 26);
     connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
-    btnOriginal = new QPushButton(QStringLiteral("원본"), this);
+    btnOriginal = new QPushButton(tr("원본"), this);
     btnOriginal->setGeometry(x + 82, 492, 74, 26);
     connect(btnOriginal, &QPushButton::clicked, this, [this] { btnOriginalClick(); });
-    lblApplyInfo = Label(QStringLiteral("☞ 텍스트 입력 후 \"적용\",\n    \"적용\" 안하는 텍스트는 \n    입력 안됨."),
+    lblApplyInfo = Label(tr("☞ 텍스트 입력 후 \"적용\",\n    \"적용\" 안하는 텍스트는 \n    입력 안됨."),
                          this, {x, 524, w, 52});
 
-    lblGoAlbum = Label(QStringLiteral("☞ 더 많은 컨텐츠는 \n") + WebServerBase() +
-                           QStringLiteral("\n에서 다운로드."),
+    lblGoAlbum = Label(tr("☞ 더 많은 컨텐츠는 \n") + WebServerBase() +
+                           tr("\n에서 다운로드."),
                        this, {x, 492, w, 60});
     lblGoAlbum->setWordWrap(true);
     lblGoAlbum->setCursor(Qt::PointingHandCursor);
@@ -243,15 +244,15 @@ void TAccessorysForm::BuildControls() {
     PRBackPanel = new QWidget(this);
     PRBackPanel->setObjectName("PRBackPanel");
     PRBackPanel->setGeometry(12, 512, 500, 160);
-    PRBackPanel->setToolTip(QStringLiteral("광고판"));
+    PRBackPanel->setToolTip(tr("광고판"));
     RxGIF = new TBannerStrip(PRBackPanel);
     RxGIF->setGeometry(0, 0, 500, 160);
 
-    btnOK = new QPushButton(QStringLiteral("확  인"), this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setGeometry(x, 644, 74, 28);
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    btnCANCEL = new QPushButton(QStringLiteral("취  소"), this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setGeometry(x + 82, 644, 74, 28);
     connect(btnCANCEL, &QPushButton::clicked, this, [this] { btnCANCELClick(); });
 
@@ -269,7 +270,7 @@ bool TAccessorysForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAccessorysForm::SetAccessoryMode(const QString& folder) {
-    setWindowTitle(QStringLiteral("워터마크"));
+    setWindowTitle(tr("워터마크"));
     AccessoryMode = true;
     QDir().mkpath(folder);
     ListAccessories(folder);
@@ -284,7 +285,7 @@ void TAccessorysForm::SetAccessoryMode(const QString& folder) {
 }
 
 void TAccessorysForm::SetTextMode(const QString& text) {
-    setWindowTitle(QStringLiteral("텍스트 입력"));
+    setWindowTitle(tr("텍스트 입력"));
     AccessoryMode = false;
     TextBPanel->show();
     btnApply->show();
@@ -566,7 +567,7 @@ void TAccessorysForm::btnOKClick() {
         if (!edtText->text().trimmed().isEmpty() &&
             Current().Messages->Show(
                 this,
-                QStringLiteral("\"적용\" 하지 않은 텍스트가 있습니다.\r\n적용 하시려면 \"예(Y)\", "
+                tr("\"적용\" 하지 않은 텍스트가 있습니다.\r\n적용 하시려면 \"예(Y)\", "
                                "무시하시려면 \"아니오(N)\"를 선택 하세요."),
                 MessageCaption, Icon::Information, Buttons::YesNo) == Answer::Yes)
             btnApplyClick();

@@ -84,14 +84,14 @@ int MakeBorderThumbnail(const QString& borderPath, const QString& thumbnailPath)
 }
 
 TAlphaBorderForm::TAlphaBorderForm(QWidget* parent, const BitmapHandle& work) : QDialog(parent) {
-    setWindowTitle("테두리 삽입");
+    setWindowTitle(tr("테두리 삽입"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(542, 448);
     QFont font("NanumGothic");
     font.setPixelSize(12);
     setFont(font);
 
-    lblPreview = new QLabel("미리보기  ", this);
+    lblPreview = new QLabel(tr("미리보기  "), this);
     lblPreview->setGeometry(12, 8, 200, 18);
     auto* previewPanel = new QWidget(this);
     previewPanel->setGeometry(10, 28, 219, 234);
@@ -99,7 +99,7 @@ TAlphaBorderForm::TAlphaBorderForm(QWidget* parent, const BitmapHandle& work) : 
     BorderPaintBox = new TPreviewPaintBox(this, &PreviewBitmap);
     BorderPaintBox->setGeometry(12, 30, 215, 230);
 
-    lblBorder = new QLabel("테두리 리스트   ", this);
+    lblBorder = new QLabel(tr("테두리 리스트   "), this);
     lblBorder->setGeometry(242, 8, 120, 18);
     lblBorderInfo = new QLabel(this);
     lblBorderInfo->setGeometry(362, 8, 170, 18);
@@ -126,14 +126,14 @@ TAlphaBorderForm::TAlphaBorderForm(QWidget* parent, const BitmapHandle& work) : 
     lblApply = new QLabel(this);
     lblApply->setGeometry(12, 268, 220, 18);
     lblApply->setStyleSheet("color: red;");
-    lblGoAlbum = new QLabel("☞ 더 많은 컨텐츠는 " + WebServerBase() + "\n    에서 다운로드 받으실 수 있습니다.", this);
+    lblGoAlbum = new QLabel(tr("☞ 더 많은 컨텐츠는 ") + WebServerBase() + tr("\n    에서 다운로드 받으실 수 있습니다."), this);
     lblGoAlbum->setGeometry(242, 230, 295, 36);
     lblGoAlbum->setCursor(Qt::PointingHandCursor);
     lblGoAlbum->installEventFilter(this);
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setGeometry(330, 300, 80, 28);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setGeometry(418, 300, 80, 28);
     connect(btnOK, &QPushButton::clicked, this, &TAlphaBorderForm::btnOKClick);
     connect(btnCANCEL, &QPushButton::clicked, this, &QDialog::reject);
@@ -142,7 +142,7 @@ TAlphaBorderForm::TAlphaBorderForm(QWidget* parent, const BitmapHandle& work) : 
     PRBackPanel->setObjectName("PRBackPanel");
     PRBackPanel->setGeometry(0, 348, 542, 100);
     PRBackPanel->setStyleSheet("#PRBackPanel { background: black; }");
-    PRBackPanel->setToolTip("광고판");
+    PRBackPanel->setToolTip(tr("광고판"));
     RxGIF = new TBannerStrip(PRBackPanel);
     RxGIF->setGeometry(0, 0, 542, 100);
     RxGIF->setToolTip(WebServerBase());
@@ -173,7 +173,7 @@ void TAlphaBorderForm::FormActivate() {
     Activated = true;
     if (!Thumbnails.empty()) return;
     PageControl->setEnabled(false);
-    lblBorderInfo->setText("테두리 로딩 중입니다... ");
+    lblBorderInfo->setText(tr("테두리 로딩 중입니다... "));
     lblBorderInfo->repaint();
     struct Restore {
         TAlphaBorderForm* Form;
@@ -218,7 +218,7 @@ bool TAlphaBorderForm::eventFilter(QObject* watched, QEvent* event) {
 void TAlphaBorderForm::SelectBorder(int index) {
     if (index < 0 || index >= BorderList.size()) return;
     SelectedBorderPath = BorderList[index].Path;
-    lblApply->setText("☞ 미리보기 적용중입니다... ");
+    lblApply->setText(tr("☞ 미리보기 적용중입니다... "));
     lblApply->repaint();
     if (RebuildPreview() == SUCCESS) {
         lblApply->clear();
@@ -227,7 +227,7 @@ void TAlphaBorderForm::SelectBorder(int index) {
     // The plain picture, no border to apply on OK, and why.
     SelectedBorderPath.clear();
     L_CopyBitmap(&PreviewBitmap, &PreviewSource);
-    lblApply->setText("☞ 이 테두리는 읽을 수 없습니다. 다른 테두리를 선택하세요.");
+    lblApply->setText(tr("☞ 이 테두리는 읽을 수 없습니다. 다른 테두리를 선택하세요."));
 }
 
 int TAlphaBorderForm::RebuildPreview() {
@@ -251,7 +251,7 @@ int TAlphaBorderForm::RebuildPreview() {
 }
 
 void TAlphaBorderForm::btnOKClick() {
-    lblApply->setText("☞ 적용중입니다. 잠시만 기다려 주세요... ");
+    lblApply->setText(tr("☞ 적용중입니다. 잠시만 기다려 주세요... "));
     lblApply->repaint();
     accept();
 }

@@ -53,14 +53,14 @@ std::string Local(const QString& path) { return QFile::encodeName(path).toStdStr
 }  // namespace
 
 TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QDialog(parent) {
-    setWindowTitle("사진 액자 넣기");
+    setWindowTitle(tr("사진 액자 넣기"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(601, 466);
     QFont font("NanumGothic");
     font.setPixelSize(12);
     setFont(font);
 
-    lblPreview = new QLabel("미리보기  ", this);
+    lblPreview = new QLabel(tr("미리보기  "), this);
     lblPreview->setGeometry(12, 8, 261, 18);
     auto* previewPanel = new QWidget(this);
     previewPanel->setGeometry(10, 28, 265, 229);
@@ -68,9 +68,9 @@ TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QD
     PaintBox = new TPreviewPaintBox(this, &PreviewBitmap);
     PaintBox->setGeometry(12, 30, 261, 225);
 
-    lblControl = new QLabel("사진 액자 리스트 ", this);
+    lblControl = new QLabel(tr("사진 액자 리스트 "), this);
     lblControl->setGeometry(300, 8, 140, 18);
-    lblFrameLoading = new QLabel("액자 로딩 중입니다.   ", this);
+    lblFrameLoading = new QLabel(tr("액자 로딩 중입니다.   "), this);
     lblFrameLoading->setGeometry(440, 8, 150, 18);
     lblFrameLoading->setStyleSheet("color: red;");
     lblFrameLoading->setFont(QFont("NanumGothic", 9));
@@ -85,8 +85,8 @@ TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QD
     scbFrameView->setWidget(FrameViewContent);
 
     lblGoAlbum = new QLabel(this);
-    lblGoAlbum->setText("☞ 더 많은 사진 액자를 다운받으시려면 \n" + WebServerBase() +
-                        " 로 접속 하시기 \n바랍니다.");
+    lblGoAlbum->setText(tr("☞ 더 많은 사진 액자를 다운받으시려면 \n") + WebServerBase() +
+                        tr(" 로 접속 하시기 \n바랍니다."));
     lblGoAlbum->setGeometry(300, 210, 295, 54);
     lblGoAlbum->setStyleSheet("color: blue;");
     lblGoAlbum->setCursor(Qt::PointingHandCursor);
@@ -95,10 +95,10 @@ TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QD
     lblApply->setGeometry(12, 266, 280, 18);
     lblApply->setStyleSheet("color: red;");
 
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setGeometry(380, 300, 80, 28);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     btnCANCEL->setGeometry(467, 300, 80, 28);
     connect(btnOK, &QPushButton::clicked, this, &TInputFrameForm::btnOKClick);
     connect(btnCANCEL, &QPushButton::clicked, this, &QDialog::reject);
@@ -113,7 +113,7 @@ TInputFrameForm::TInputFrameForm(QWidget* parent, const BitmapHandle& work) : QD
     PRBackPanel->setObjectName("PRBackPanel");
     PRBackPanel->setGeometry(0, 366, 601, 100);
     PRBackPanel->setStyleSheet("#PRBackPanel { background: black; }");
-    PRBackPanel->setToolTip("광고판");
+    PRBackPanel->setToolTip(tr("광고판"));
     RxGIF = new TBannerStrip(PRBackPanel);
     RxGIF->setGeometry(0, 0, 601, 100);
     RxGIF->setToolTip(WebServerBase());
@@ -191,7 +191,9 @@ int ClickedThumbnail(QObject* watched, QEvent* event) {
 
 void TInputFrameForm::AddThumbnail(int index, const QString& name, const QString& thumbnailPath) {
     Thumbnails.push_back(
-        AddThumbnailImage(FrameViewContent, NextThumbnail, index, name, thumbnailPath, this));
+        // The shipped frames carry Korean names: shown in the language installed.
+        AddThumbnailImage(FrameViewContent, NextThumbnail, index, tr(name.toUtf8().constData()),
+                          thumbnailPath, this));
 }
 
 bool TInputFrameForm::eventFilter(QObject* watched, QEvent* event) {
@@ -217,7 +219,7 @@ void TInputFrameForm::SelectFrame(int index) {
     // and why.
     SelectedFramePath.clear();
     L_CopyBitmap(&PreviewBitmap, &PreviewSource);
-    lblApply->setText("☞ 이 액자는 읽을 수 없습니다. 다른 액자를 선택하세요.");
+    lblApply->setText(tr("☞ 이 액자는 읽을 수 없습니다. 다른 액자를 선택하세요."));
 }
 
 int TInputFrameForm::RebuildPreview() {
@@ -246,7 +248,7 @@ void TInputFrameForm::chkFitToPhotoClick() {
 }
 
 void TInputFrameForm::btnOKClick() {
-    lblApply->setText("☞ 적용중입니다. 잠시만 기다려 주세요...");
+    lblApply->setText(tr("☞ 적용중입니다. 잠시만 기다려 주세요..."));
     lblApply->repaint();
     accept();
 }

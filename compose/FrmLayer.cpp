@@ -36,7 +36,7 @@ QString LayerTempPath() { return SystemFolderPath() + LayerTempFileName; }
 
 namespace {
 
-inline const QString NoLayerMessage = QStringLiteral("우선 레이어를 \"추가\" 또는 \"선택\"해 주세요.");
+QString NoLayerMessage() { return QCoreApplication::translate("TLayerForm", "우선 레이어를 \"추가\" 또는 \"선택\"해 주세요."); }
 
 QImage BufferImage(const TBitmap32& b) {
     // The view shows colours only: a pixel a combine function left transparent still shows.
@@ -252,7 +252,7 @@ TLayerForm::TTemporaryFile::~TTemporaryFile() {
 TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName("LayerForm");
-    setWindowTitle(QStringLiteral("레이어 기능"));
+    setWindowTitle(tr("레이어 기능"));
     setFixedSize(605, 577);
     QFont font(QStringLiteral("NanumGothic"));
     font.setPixelSize(12);
@@ -268,10 +268,10 @@ TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     // open, and the command ends without a change, saying why.
     const auto fail = [](const QString& reason) {
         throw std::runtime_error(
-            (QStringLiteral("레이어 기능을 열 수 없습니다.\r\n\r\n원인 : ") + reason).toStdString());
+            (tr("레이어 기능을 열 수 없습니다.\r\n\r\n원인 : ") + reason).toStdString());
     };
     if (SystemFolderPath().isEmpty())
-        fail(QStringLiteral("임시 파일을 둘 시스템 폴더를 만들 수 없습니다."));
+        fail(tr("임시 파일을 둘 시스템 폴더를 만들 수 없습니다."));
     ExchangeFile.Path = LayerTempPath();
     if (QFile::exists(ExchangeFile.Path)) QFile::remove(ExchangeFile.Path);
     const int written =
@@ -280,7 +280,7 @@ TLayerForm::TLayerForm(QWidget* owner, const BitmapHandle& work)
     if (written != SUCCESS)
         fail(ExchangeFile.Path + " : " + QString::fromUtf8(StatusTextKo(written)));
     if (const int read = LoadBasePicture(ExchangeFile.Path); read != SUCCESS)
-        fail(QStringLiteral("이미지를 다시 읽을 수 없습니다. (") + ExchangeFile.Path + " : " +
+        fail(tr("이미지를 다시 읽을 수 없습니다. (") + ExchangeFile.Path + " : " +
              QString::fromUtf8(StatusTextKo(read)) + ")");
     btnSelectFuncClick(1);
 }
@@ -294,7 +294,7 @@ void TLayerForm::BuildControls() {
     LayerBackPanel = new QWidget(this);
     LayerBackPanel->setGeometry(0, 0, 605, 474);
 
-    const char* hints[] = {"레이어 추가", "레이어 삭제", "위로", "아래로", "돋보기", "자르기"};
+    const QString hints[] = {tr("레이어 추가"), tr("레이어 삭제"), tr("위로"), tr("아래로"), tr("돋보기"), tr("자르기")};
     QToolButton** buttons[] = {&btnAddLayer, &btnDeleteLayer, &btnOneUpLayer, &btnOneDownLayer, &btnMagnifier, &ImgIncludeCancel};
     const char* names[] = {"btnAddLayer", "btnDeleteLayer", "btnOneUpLayer", "btnOneDownLayer", "btnMagnifier", "ImgIncludeCancel"};
     for (int i = 0; i < 6; ++i) {
@@ -302,7 +302,7 @@ void TLayerForm::BuildControls() {
         b->setObjectName(names[i]);
         b->setIcon(ButtonIcon(i));
         b->setIconSize(QSize(24, 24));
-        b->setToolTip(QString::fromUtf8(hints[i]));
+        b->setToolTip(hints[i]);
         b->setGeometry(10 + i * 40, 8, 34, 34);
         *buttons[i] = b;
     }
@@ -323,35 +323,35 @@ void TLayerForm::BuildControls() {
     QCoreApplication::sendEvent(LayerView, &resize);
 
     const int x = 492, w = 105;
-    lblSelectFuncs = Label(QStringLiteral("☞ 작업 선택 ...  "), LayerBackPanel, {x, 48, w, 18});
+    lblSelectFuncs = Label(tr("☞ 작업 선택 ...  "), LayerBackPanel, {x, 48, w, 18});
     btnGradient = new QPushButton(QStringLiteral("Gradation"), LayerBackPanel);
     btnGradient->setGeometry(x, 70, w, 28);
     connect(btnGradient, &QPushButton::clicked, this, [this] { btnGradientClick(); });
-    btnFuncBlend = new QPushButton(QStringLiteral("투명도 조절"), LayerBackPanel);
+    btnFuncBlend = new QPushButton(tr("투명도 조절"), LayerBackPanel);
     btnFuncBlend->setGeometry(x, 104, w, 28);
     connect(btnFuncBlend, &QPushButton::clicked, this, [this] { btnSelectFuncClick(1); });
-    btnFuncETC = new QPushButton(QStringLiteral("픽 셀  합 성 "), LayerBackPanel);
+    btnFuncETC = new QPushButton(tr("픽 셀  합 성 "), LayerBackPanel);
     btnFuncETC->setGeometry(x, 136, w, 28);
     connect(btnFuncETC, &QPushButton::clicked, this, [this] { btnSelectFuncClick(2); });
 
-    ETCBackPanel = new QGroupBox(QStringLiteral("픽 셀 합 성"), LayerBackPanel);
+    ETCBackPanel = new QGroupBox(tr("픽 셀 합 성"), LayerBackPanel);
     ETCBackPanel->setGeometry(x, 172, w, 196);
-    const char* captions[] = {"원 본 으 로 ", "더   하   기 ", "빼         기  ", "조         정  ",
-                              "최         소  ", "최         대  ", "무 늬 모 양"};
+    const QString captions[] = {tr("원 본 으 로 "), tr("더   하   기 "), tr("빼         기  "), tr("조         정  "),
+                              tr("최         소  "), tr("최         대  "), tr("무 늬 모 양")};
     for (int i = 0; i < 7; ++i) {
-        CombineLabels[i] = new TCombineLabel(QString::fromUtf8(captions[i]), i + 1, ETCBackPanel);
+        CombineLabels[i] = new TCombineLabel(captions[i], i + 1, ETCBackPanel);
         CombineLabels[i]->setGeometry(14, 24 + i * 24, w - 20, 20);
         CombineLabels[i]->OnClick = [this](int tag) { lblChangePixelClick(tag); };
     }
 
-    Label1 = Label(QStringLiteral("투명도 조절 "), LayerBackPanel, {10, 384, 100, 20});
+    Label1 = Label(tr("투명도 조절 "), LayerBackPanel, {10, 384, 100, 20});
     LayerOpacity = new QSlider(Qt::Horizontal, LayerBackPanel);
     LayerOpacity->setObjectName("LayerOpacity");
     LayerOpacity->setGeometry(110, 384, 240, 22);
     LayerOpacity->setRange(0, 255);
     LayerOpacity->setValue(255);
     connect(LayerOpacity, &QSlider::valueChanged, this, [this](int v) { LayerOpacityChange(v); });
-    Label2 = Label(QStringLiteral("화면 크기 조절 "), LayerBackPanel, {10, 418, 100, 20});
+    Label2 = Label(tr("화면 크기 조절 "), LayerBackPanel, {10, 418, 100, 20});
     ScaleCombo = new QComboBox(LayerBackPanel);
     ScaleCombo->setObjectName("ScaleCombo");
     ScaleCombo->setEditable(true);
@@ -361,10 +361,10 @@ void TLayerForm::BuildControls() {
     ScaleCombo->setCurrentText(QStringLiteral("100%"));
     connect(ScaleCombo, &QComboBox::editTextChanged, this, [this] { ScaleComboChange(); });
 
-    btnOK = new QPushButton(QStringLiteral("확  인"), LayerBackPanel);
+    btnOK = new QPushButton(tr("확  인"), LayerBackPanel);
     btnOK->setGeometry(x, 384, w, 30);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    btnCANCEL = new QPushButton(QStringLiteral("취  소"), LayerBackPanel);
+    btnCANCEL = new QPushButton(tr("취  소"), LayerBackPanel);
     btnCANCEL->setGeometry(x, 420, w, 30);
     connect(btnCANCEL, &QPushButton::clicked, this, [this] { btnCANCELClick(); });
 
@@ -382,7 +382,7 @@ void TLayerForm::BuildGradientPanel() {
     GradientPanel->setObjectName("GradientPanel");
     GradientPanel->setGeometry(72, 0, 461, 474);
     GradientPanel->hide();
-    Label(QStringLiteral("Gradation 미리보기   "), GradientPanel, {10, 8, 200, 18});
+    Label(tr("Gradation 미리보기   "), GradientPanel, {10, 8, 200, 18});
     auto* back = new QWidget(GradientPanel);  // GradientBackPanel
     back->setGeometry(68, 30, 324, 244);
     back->setStyleSheet(QStringLiteral("background: #808080;"));
@@ -391,41 +391,41 @@ void TLayerForm::BuildGradientPanel() {
     AnimRotation = new QCheckBox(QStringLiteral("Animation"), GradientPanel);
     AnimRotation->setGeometry(68, 280, 110, 22);
     AnimRotation->setChecked(true);
-    auto* start = Label(QStringLiteral("시작 "), GradientPanel, {190, 280, 50, 22});
+    auto* start = Label(tr("시작 "), GradientPanel, {190, 280, 50, 22});
     start->setStyleSheet(QStringLiteral("color: green;"));
-    auto* stop = Label(QStringLiteral("정지 "), GradientPanel, {240, 280, 50, 22});
+    auto* stop = Label(tr("정지 "), GradientPanel, {240, 280, 50, 22});
     stop->setStyleSheet(QStringLiteral("color: red;"));
-    Label(QStringLiteral("Gradation 크기  "), GradientPanel, {10, 310, 130, 20});
+    Label(tr("Gradation 크기  "), GradientPanel, {10, 310, 130, 20});
     const char* sizes[] = {"320 X 240", "640 X 480", "1024 X 768"};
     for (int i = 0; i < 3; ++i) {
         GradientSizes[i] = new QRadioButton(QString::fromUtf8(sizes[i]), GradientPanel);
         GradientSizes[i]->setGeometry(140 + i * 105, 310, 105, 20);
     }
     GradientSizes[1]->setChecked(true);
-    Label(QStringLiteral("Gradation 모양 선택 ->   "), GradientPanel, {10, 342, 170, 20});
+    Label(tr("Gradation 모양 선택 ->   "), GradientPanel, {10, 342, 170, 20});
     GradientStyles = new QComboBox(GradientPanel);
     GradientStyles->setGeometry(190, 338, 200, 26);
-    for (const char* name : GradientStyleNames) GradientStyles->addItem(QString::fromUtf8(name));
+    for (const char* name : GradientStyleNames) GradientStyles->addItem(tr(name));
     GradientStyles->setCurrentIndex(GradientSettings.Style);
     connect(GradientStyles, &QComboBox::activated, this, [this](int i) { GradientStylesChange(i); });
-    Label(QStringLiteral("시작점 ->   "), GradientPanel, {10, 374, 170, 20});
+    Label(tr("시작점 ->   "), GradientPanel, {10, 374, 170, 20});
     BeginColor = new QPushButton(GradientPanel);
     BeginColor->setGeometry(190, 370, 120, 26);
     ShowSwatch(BeginColor, BeginColour);
     connect(BeginColor, &QPushButton::clicked, this, [this] {
         if (auto c = Current().Pickers->Colour(this, BeginColour)) BeginColorChange(*c);
     });
-    Label(QStringLiteral("끝  점 ->   "), GradientPanel, {10, 406, 170, 20});
+    Label(tr("끝  점 ->   "), GradientPanel, {10, 406, 170, 20});
     EndColor = new QPushButton(GradientPanel);
     EndColor->setGeometry(190, 402, 120, 26);
     ShowSwatch(EndColor, EndColour);
     connect(EndColor, &QPushButton::clicked, this, [this] {
         if (auto c = Current().Pickers->Colour(this, EndColour)) EndColorChange(*c);
     });
-    btnGradientOK = new QPushButton(QStringLiteral("확  인"), GradientPanel);
+    btnGradientOK = new QPushButton(tr("확  인"), GradientPanel);
     btnGradientOK->setGeometry(230, 440, 100, 28);
     connect(btnGradientOK, &QPushButton::clicked, this, [this] { btnGradientOKClick(); });
-    btnGradientCANCEL = new QPushButton(QStringLiteral("취  소"), GradientPanel);
+    btnGradientCANCEL = new QPushButton(tr("취  소"), GradientPanel);
     btnGradientCANCEL->setGeometry(340, 440, 100, 28);
     connect(btnGradientCANCEL, &QPushButton::clicked, this, [this] { btnGradientCANCELClick(); });
     GradientTimer = new QTimer(this);
@@ -572,7 +572,7 @@ void TLayerForm::btnSelectFuncClick(int tag) {
 void TLayerForm::lblChangePixelClick(int tag) {
     TLayer* picture = SelectedPicture();
     if (!picture) {
-        Current().Messages->Show(this, NoLayerMessage, MessageCaption, Icon::Information, Buttons::Ok);
+        Current().Messages->Show(this, NoLayerMessage(), MessageCaption, Icon::Information, Buttons::Ok);
         return;
     }
     picture->DrawMode = LayerDrawMode::Custom;
@@ -597,15 +597,15 @@ void TLayerForm::btnOKClick() {
     }
     if (status != SUCCESS) {
         if (Result.Allocated()) L_FreeBitmap(&Result);
-        tell(QStringLiteral("레이어를 합칠 수 없습니다.\r\n\r\n원인 : ") +
+        tell(tr("레이어를 합칠 수 없습니다.\r\n\r\n원인 : ") +
              QString::fromUtf8(StatusTextKo(status)));
     } else if (const int written =
                    L_SaveBitmap(FileSystemPath(ExchangeFile.Path), &Result, FILE_BMP, 24, 2,
                                 SAVE_OWNER_ONLY);
                written != SUCCESS) {
-        tell(QStringLiteral("레이어 결과를 임시 파일에 쓸 수 없습니다. 결과는 그대로 적용합니다."
+        tell(tr("레이어 결과를 임시 파일에 쓸 수 없습니다. 결과는 그대로 적용합니다."
                             "\r\n\r\n화일이름 : ") +
-             ExchangeFile.Path + "\r\n원인 : " + QString::fromUtf8(StatusTextKo(written)));
+             ExchangeFile.Path + tr("\r\n원인 : ") + QString::fromUtf8(StatusTextKo(written)));
     }
     accept();
 }

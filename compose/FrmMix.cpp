@@ -1,5 +1,6 @@
 #include "FrmMix.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ constexpr uint32_t DragPenColor = 0x800000;  // navy
 constexpr uint32_t HandlePenColor = 0x000000;
 constexpr uint32_t HandleBrushOne = 0x00FF00;   // lime
 constexpr uint32_t HandleBrushMany = 0x0000FF;  // red
-const QString BusyText = QStringLiteral("☞ 적용중 입니다.");
+QString BusyText() { return QCoreApplication::translate("TMixForm", "☞ 적용중 입니다."); }
 
 QPen DragPen() { return QPen(ColorRefToQColor(DragPenColor), 1, Qt::DotLine); }
 
@@ -58,7 +59,7 @@ void TMixImage::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("이미지 합성"));
+    setWindowTitle(QCoreApplication::translate("TMixForm", "이미지 합성"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(834, 580);
     TileBitmap = QImage(200, 200, QImage::Format_RGB32);
@@ -78,9 +79,9 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     previewPanel->setFixedSize(158, 131);
     auto* previewLayout = new QVBoxLayout(previewPanel);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(new QLabel(QStringLiteral("미리보기 ")));
+    previewLayout->addWidget(new QLabel(QCoreApplication::translate("TMixForm", "미리보기 ")));
     ImageFeathering = new QLabel;
-    ImageFeathering->setToolTip(QStringLiteral("미리보기 화면 입니다."));
+    ImageFeathering->setToolTip(QCoreApplication::translate("TMixForm", "미리보기 화면 입니다."));
     ImageFeathering->setScaledContents(true);
     ImageFeathering->setAlignment(Qt::AlignCenter);
     previewLayout->addWidget(ImageFeathering, 1, Qt::AlignCenter);
@@ -88,7 +89,7 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     BandGaugeBar = new QSlider(Qt::Horizontal);
     BandGaugeBar->setRange(1, 128);
     BandGaugeBar->setValue(DefaultFeatherSteps);
-    BandGaugeBar->setToolTip(QStringLiteral("보더 폭 바꾸기"));
+    BandGaugeBar->setToolTip(QCoreApplication::translate("TMixForm", "보더 폭 바꾸기"));
     // Every change of the width shows: a drag, a click on the track, the keys, the wheel. The
     // rebuild waits for the input already queued (a held key, a spun wheel), so only the latest
     // width is built.
@@ -99,12 +100,12 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     connect(BandRebuild, &QTimer::timeout, this, [this] { BuildResult(); });
     lblApplyCaption = new QLabel;
 
-    auto* colourButton = new QPushButton(QStringLiteral("색 상 선 택"));
+    auto* colourButton = new QPushButton(QCoreApplication::translate("TMixForm", "색 상 선 택"));
     auto* swatch = new QPushButton;
-    swatch->setToolTip(QStringLiteral("배경색 바꾸기"));
+    swatch->setToolTip(QCoreApplication::translate("TMixForm", "배경색 바꾸기"));
     swatch->setFixedSize(40, 20);
     swatch->setStyleSheet(QStringLiteral("background: black"));
-    auto* imageButton = new QPushButton(QStringLiteral("이미지 열기"));
+    auto* imageButton = new QPushButton(QCoreApplication::translate("TMixForm", "이미지 열기"));
     auto pickColour = [this, swatch](bool switchMode) {
         if (switchMode && FillMode != MixFillMode::Colour) {
             FillMode = MixFillMode::Colour;
@@ -133,24 +134,23 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
         ChooseTile(L_ConvertToDDB(nullptr, &loaded));
     });
 
-    const char* toolCaptions[4] = {"선  택  툴", "사  각  형", "둥근 사각", "원       형"};
+    const QString toolCaptions[4] = {QCoreApplication::translate("TMixForm", "선  택  툴"), QCoreApplication::translate("TMixForm", "사  각  형"), QCoreApplication::translate("TMixForm", "둥근 사각"), QCoreApplication::translate("TMixForm", "원       형")};
     auto* tools = new QVBoxLayout;
-    tools->addWidget(new QLabel(QStringLiteral("도구 ")));
+    tools->addWidget(new QLabel(QCoreApplication::translate("TMixForm", "도구 ")));
     for (int i = 0; i < 4; ++i) {
-        ToolButtons[i] = new QPushButton(QString::fromUtf8(toolCaptions[i]));
+        ToolButtons[i] = new QPushButton(toolCaptions[i]);
         connect(ToolButtons[i], &QPushButton::clicked, this, [this, i] { btnTempSelectDragClick(i + 1); });
         tools->addWidget(ToolButtons[i]);
     }
-    auto* deleteButton = new QPushButton(QStringLiteral("삭       제"));
+    auto* deleteButton = new QPushButton(QCoreApplication::translate("TMixForm", "삭       제"));
     connect(deleteButton, &QPushButton::clicked, this, [this] { btnTempDeleteClick(); });
     tools->addWidget(deleteButton);
 
-    auto* tip = new QLabel(QStringLiteral(
-        "☞ 채우기\n    \"색상선택\" 선택후 배경색상 선택을 클릭 합니다.\n    \"이미지 열기\" 이미지를 배경으로 "
+    auto* tip = new QLabel(QCoreApplication::translate("TMixForm", "☞ 채우기\n    \"색상선택\" 선택후 배경색상 선택을 클릭 합니다.\n    \"이미지 열기\" 이미지를 배경으로 "
         "선택 합니다.\n\n☞ 도구 메뉴는 이미지의 외곽 틀을 선택 할 수 있게 합니다."));
     tip->setWordWrap(true);
-    auto* ok = new QPushButton(QStringLiteral("확인"));
-    auto* cancel = new QPushButton(QStringLiteral("취소"));
+    auto* ok = new QPushButton(QCoreApplication::translate("TMixForm", "확인"));
+    auto* cancel = new QPushButton(QCoreApplication::translate("TMixForm", "취소"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -159,7 +159,7 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
     side->addWidget(BandGaugeBar);
     side->addWidget(lblApplyCaption);
     auto* fill = new QHBoxLayout;
-    fill->addWidget(new QLabel(QStringLiteral("채우기 ")));
+    fill->addWidget(new QLabel(QCoreApplication::translate("TMixForm", "채우기 ")));
     fill->addWidget(colourButton);
     fill->addWidget(swatch);
     side->addLayout(fill);
@@ -193,8 +193,8 @@ TMixForm::TMixForm(QWidget* owner, const BitmapHandle& work) : QDialog(owner) {
 TMixForm::~TMixForm() { ReleaseCursorClip(); }
 
 QString TMixForm::SizeMessage() const {
-    if (Reduced) return QStringLiteral("이미지의 크기가 1024 x 768 크기 이하로 변경 되었습니다.");
-    return QStringLiteral("이미지의 크기는 %1x%2 입니다.").arg(ForegroundBitmap.width()).arg(ForegroundBitmap.height());
+    if (Reduced) return QCoreApplication::translate("TMixForm", "이미지의 크기가 1024 x 768 크기 이하로 변경 되었습니다.");
+    return QCoreApplication::translate("TMixForm", "이미지의 크기는 %1x%2 입니다.").arg(ForegroundBitmap.width()).arg(ForegroundBitmap.height());
 }
 
 void TMixForm::ResetShapes() {
@@ -234,7 +234,7 @@ void TMixForm::BuildBackground() {
 }
 
 void TMixForm::BuildMask() {
-    lblApplyCaption->setText(BusyText);
+    lblApplyCaption->setText(BusyText());
     if (!BackgroundReady) BuildBackground();
     MaskBitmap = BuildMixMask(Shapes, ForegroundBitmap.size(), FeatherSteps, &MaskCache);
     lblApplyCaption->clear();
@@ -242,7 +242,7 @@ void TMixForm::BuildMask() {
 }
 
 void TMixForm::BuildResult() {
-    lblApplyCaption->setText(BusyText);
+    lblApplyCaption->setText(BusyText());
     if (!BackgroundReady) BuildBackground();
     if (!MaskReady) BuildMask();
     ResultBitmap = BuildMixResult(ForegroundBitmap, BackgroundBitmap, MaskBitmap);

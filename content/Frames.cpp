@@ -14,6 +14,12 @@
 #include <vector>
 
 #include "FrameWriter.h"
+
+// The frame names are marked for the translations (lupdate); the frame dialog shows them in the
+// language installed. The generator has no Qt: the mark is the text itself.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
 #include "Paint.h"
 
 using namespace paint;
@@ -380,21 +386,21 @@ struct FrameStyle {
 };
 
 const FrameStyle Styles[] = {
-    {"wood", "원목 액자", 36, 36, 36, 36, 40, true, false, Wood},
-    {"gold", "금박 액자", 46, 46, 46, 46, 40, true, false, Gold},
-    {"film", "필름 스트립", 14, 34, 14, 34, 24, false, true, Film},
-    {"instant", "즉석 사진", 24, 24, 24, 84, 40, true, false, Instant},
-    {"torn", "찢어진 종이", 40, 40, 40, 40, 96, false, true, Torn},
-    {"rounded", "둥근 모서리", 30, 30, 30, 30, 40, true, true, Rounded},
-    {"ebony", "흑단 액자", 32, 32, 32, 32, 40, true, false, Ebony},
-    {"silver", "은빛 액자", 28, 28, 28, 28, 40, true, false, Silver},
-    {"gingham", "체크무늬", 36, 36, 36, 36, 48, false, false, Gingham},
-    {"flowers", "꽃무늬", 44, 44, 44, 44, 88, false, false, Flowers},
-    {"bamboo", "대나무", 30, 30, 30, 30, 90, false, false, Bamboo},
-    {"stamp", "우표", 30, 30, 30, 30, 20, false, true, Stamp},
-    {"candy", "크리스마스 캔디", 28, 28, 28, 28, 40, false, false, Candy},
-    {"hearts", "하트", 40, 40, 40, 40, 50, false, false, Hearts},
-    {"mat", "매트 액자", 60, 60, 60, 60, 40, true, false, Mat},
+    {"wood", QT_TRANSLATE_NOOP("TInputFrameForm", "원목 액자"), 36, 36, 36, 36, 40, true, false, Wood},
+    {"gold", QT_TRANSLATE_NOOP("TInputFrameForm", "금박 액자"), 46, 46, 46, 46, 40, true, false, Gold},
+    {"film", QT_TRANSLATE_NOOP("TInputFrameForm", "필름 스트립"), 14, 34, 14, 34, 24, false, true, Film},
+    {"instant", QT_TRANSLATE_NOOP("TInputFrameForm", "즉석 사진"), 24, 24, 24, 84, 40, true, false, Instant},
+    {"torn", QT_TRANSLATE_NOOP("TInputFrameForm", "찢어진 종이"), 40, 40, 40, 40, 96, false, true, Torn},
+    {"rounded", QT_TRANSLATE_NOOP("TInputFrameForm", "둥근 모서리"), 30, 30, 30, 30, 40, true, true, Rounded},
+    {"ebony", QT_TRANSLATE_NOOP("TInputFrameForm", "흑단 액자"), 32, 32, 32, 32, 40, true, false, Ebony},
+    {"silver", QT_TRANSLATE_NOOP("TInputFrameForm", "은빛 액자"), 28, 28, 28, 28, 40, true, false, Silver},
+    {"gingham", QT_TRANSLATE_NOOP("TInputFrameForm", "체크무늬"), 36, 36, 36, 36, 48, false, false, Gingham},
+    {"flowers", QT_TRANSLATE_NOOP("TInputFrameForm", "꽃무늬"), 44, 44, 44, 44, 88, false, false, Flowers},
+    {"bamboo", QT_TRANSLATE_NOOP("TInputFrameForm", "대나무"), 30, 30, 30, 30, 90, false, false, Bamboo},
+    {"stamp", QT_TRANSLATE_NOOP("TInputFrameForm", "우표"), 30, 30, 30, 30, 20, false, true, Stamp},
+    {"candy", QT_TRANSLATE_NOOP("TInputFrameForm", "크리스마스 캔디"), 28, 28, 28, 28, 40, false, false, Candy},
+    {"hearts", QT_TRANSLATE_NOOP("TInputFrameForm", "하트"), 40, 40, 40, 40, 50, false, false, Hearts},
+    {"mat", QT_TRANSLATE_NOOP("TInputFrameForm", "매트 액자"), 60, 60, 60, 60, 40, true, false, Mat},
 };
 
 std::string ToCp949(const std::string& utf8) {

@@ -20,13 +20,13 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 TEXIFForm::TEXIFForm(TMainForm& owner)
     : QDialog(&owner, Qt::Tool | Qt::WindowStaysOnTopHint), Owner(owner) {
     setObjectName("EXIFForm");
-    setWindowTitle(QStringLiteral("디지털 사진 EXIF 정보"));
+    setWindowTitle(tr("디지털 사진 EXIF 정보"));
     setAttribute(Qt::WA_DeleteOnClose, false);  // the command owns and frees it
     setFixedSize(368, 372);
 
     ListView = new QTableWidget(0, 2, this);
     ListView->setObjectName("ListView");
-    ListView->setHorizontalHeaderLabels({QStringLiteral("항 목"), QStringLiteral("정 보")});
+    ListView->setHorizontalHeaderLabels({tr("항 목"), tr("정 보")});
     ListView->setShowGrid(true);
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -41,7 +41,7 @@ TEXIFForm::TEXIFForm(TMainForm& owner)
     ListView->horizontalHeader()->setStretchLastSection(true);
     ListView->setWordWrap(false);
 
-    btnOK = new QPushButton(QStringLiteral("닫기"), this);
+    btnOK = new QPushButton(tr("닫기"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -64,7 +64,8 @@ void TEXIFForm::FillExifList(const QString& path) {
     ListView->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const QString value = FromUtf8(rows[size_t(i)].Value);
-        auto* name = new QTableWidgetItem(FromUtf8(rows[size_t(i)].Name));
+        // The names are the reader's Korean texts: shown in the language installed.
+        auto* name = new QTableWidgetItem(tr(rows[size_t(i)].Name.c_str()));
         auto* info = new QTableWidgetItem(value);
         info->setToolTip(value);
         ListView->setItem(i, 0, name);

@@ -9,7 +9,8 @@
 #include "kivo/imaging/Bitmap.h"
 
 // The message of the commands that hand the picture on, when there is none.
-inline const QString NoPictureToSendMessage = QStringLiteral("전송할 이미지가 존재하지 않습니다.");
+inline const QString NoPictureToSendMessage =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("TMainForm", "전송할 이미지가 존재하지 않습니다."));
 
 // The full path written, or empty when the picture could not be written.
 QString SaveExchangePicture(const BitmapHandle& bitmap, const QString& fileName);

@@ -29,9 +29,9 @@ using namespace kivo::platform;
 
 namespace {
 
-const QString DuplicateMessage = QStringLiteral("동일한 화일이 이미 추가되어 있습니다.");
-const QString RunningCaption = QStringLiteral("화일을 압축 하고 있습니다...");
-const QString DoneCaption = QStringLiteral("압축 하기");
+QString DuplicateMessage() { return QCoreApplication::translate("TAddToZipForm", "동일한 화일이 이미 추가되어 있습니다."); }
+QString RunningCaption() { return QCoreApplication::translate("TAddToZipForm", "화일을 압축 하고 있습니다..."); }
+QString DoneCaption() { return QCoreApplication::translate("TAddToZipForm", "압축 하기"); }
 
 void Notice(QWidget* parent, const QString& text, Icon icon = Icon::Information) {
     Current().Messages->Show(parent, text, MessageCaption, icon, Buttons::Ok);
@@ -61,15 +61,15 @@ TAddToZipForm::TAddToZipForm(QWidget* parent) : QDialog(parent) {
     setObjectName("AddToZipForm");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle("압축 하기 ");
+    setWindowTitle(tr("압축 하기 "));
     setFixedSize(442, 351);
 
-    MakeLabel(this, "lblFileZip", "☞ 화일 추가해서 압축하기   ", {10, 8, 220, 18}, "navy", true);
+    MakeLabel(this, "lblFileZip", tr("☞ 화일 추가해서 압축하기   "), {10, 8, 220, 18}, "navy", true);
     ZipListView = new QTreeWidget(this);
     ZipListView->setObjectName("ZipListView");
     ZipListView->setGeometry(10, 30, 212, 230);
     ZipListView->setColumnCount(2);
-    ZipListView->setHeaderLabels({"화일명", "크기"});
+    ZipListView->setHeaderLabels({tr("화일명"), tr("크기")});
     ZipListView->setColumnWidth(0, 130);
     ZipListView->setColumnWidth(1, 62);
     ZipListView->setRootIsDecorated(false);
@@ -80,33 +80,33 @@ TAddToZipForm::TAddToZipForm(QWidget* parent) : QDialog(parent) {
     ZipListView->viewport()->setAcceptDrops(true);
     ZipListView->viewport()->installEventFilter(this);
 
-    lblDescription0 = MakeLabel(this, "lblDescription0", "드래그 && 드롭 또는 ->  ",
+    lblDescription0 = MakeLabel(this, "lblDescription0", tr("드래그 && 드롭 또는 ->  "),
                                 {10, 266, 140, 22});
     lblDescription0->setTextFormat(Qt::PlainText);
-    lblDescription0->setText("드래그 & 드롭 또는 ->  ");
+    lblDescription0->setText(tr("드래그 & 드롭 또는 ->  "));
     btnAddFile = new QToolButton(this);
     btnAddFile->setObjectName("btnAddFile");
     btnAddFile->setText("+");
-    btnAddFile->setToolTip("화일 추가");
+    btnAddFile->setToolTip(tr("화일 추가"));
     btnAddFile->setGeometry(166, 265, 26, 24);
     btnSubFile = new QToolButton(this);
     btnSubFile->setObjectName("btnSubFile");
     btnSubFile->setText("−");
-    btnSubFile->setToolTip("화일 빼기");
+    btnSubFile->setToolTip(tr("화일 빼기"));
     btnSubFile->setGeometry(196, 265, 26, 24);
-    btnFileToZip = new QPushButton("화일 압축하기", this);
+    btnFileToZip = new QPushButton(tr("화일 압축하기"), this);
     btnFileToZip->setObjectName("btnFileToZip");
     btnFileToZip->setGeometry(10, 296, 212, 30);
 
-    MakeLabel(this, "lblFolderZip", "☞ 폴더 선택해서 압축하기   ", {236, 8, 200, 18}, "navy", true);
-    MakeLabel(this, "lblDescription1", "폴더 압축버튼 클릭 -> ", {246, 50, 180, 20});
-    MakeLabel(this, "lblDescription2", "압축할 폴더 선택 -> ", {246, 80, 180, 20});
-    MakeLabel(this, "lblDescription4", "압축시작 ", {246, 110, 180, 20});
-    btnFolderToZip = new QPushButton("폴더 압축하기", this);
+    MakeLabel(this, "lblFolderZip", tr("☞ 폴더 선택해서 압축하기   "), {236, 8, 200, 18}, "navy", true);
+    MakeLabel(this, "lblDescription1", tr("폴더 압축버튼 클릭 -> "), {246, 50, 180, 20});
+    MakeLabel(this, "lblDescription2", tr("압축할 폴더 선택 -> "), {246, 80, 180, 20});
+    MakeLabel(this, "lblDescription4", tr("압축시작 "), {246, 110, 180, 20});
+    btnFolderToZip = new QPushButton(tr("폴더 압축하기"), this);
     btnFolderToZip->setObjectName("btnFolderToZip");
     btnFolderToZip->setGeometry(236, 296, 196, 30);
 
-    btnCANCEL = new QPushButton("닫 기", this);
+    btnCANCEL = new QPushButton(tr("닫 기"), this);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(352, 328, 80, 20);
 
@@ -173,7 +173,7 @@ void TAddToZipForm::AddRow(const QString& path) {
 void TAddToZipForm::DropFileTargetDrop(const QStringList& paths) {
     for (const QString& path : paths) {
         if (ZipFileList.contains(path, Qt::CaseSensitive)) {
-            Notice(this, DuplicateMessage);
+            Notice(this, DuplicateMessage());
             return;
         }
         if (!path.trimmed().isEmpty()) AddRow(path);
@@ -183,12 +183,12 @@ void TAddToZipForm::DropFileTargetDrop(const QStringList& paths) {
 void TAddToZipForm::btnAddFileClick() {
     try {
         FileRequest request;
-        request.Title = "압축리스트에 추가할 화일 선택";
+        request.Title = tr("압축리스트에 추가할 화일 선택");
         request.Filter = "All Files (*.*)|*.*";
         const FileAnswer answer = Current().Pickers->OpenFile(this, request);
         if (!answer.Accepted) return;
         if (ZipFileList.contains(answer.FileName, Qt::CaseSensitive))
-            Notice(this, DuplicateMessage);
+            Notice(this, DuplicateMessage());
         else
             AddRow(answer.FileName);
     } catch (...) {
@@ -207,7 +207,7 @@ void TAddToZipForm::btnSubFileClick() {
 void TAddToZipForm::btnFileToZipClick() {
     if (ZipFileList.isEmpty() || Running) return;
     FileRequest request;
-    request.Title = "압축 화일 이름";
+    request.Title = tr("압축 화일 이름");
     request.Filter = "Zip File|*.zip";
     const FileAnswer answer = Current().Pickers->SaveFile(this, request);
     if (!answer.Accepted || answer.FileName.isEmpty()) return;
@@ -217,21 +217,21 @@ void TAddToZipForm::btnFileToZipClick() {
 
 void TAddToZipForm::btnFolderToZipClick() {
     if (Running) return;
-    const QString folder = Current().Pickers->Folder(this, "압축 폴더 선택하기", QString());
+    const QString folder = Current().Pickers->Folder(this, tr("압축 폴더 선택하기"), QString());
     if (folder.isEmpty()) return;
     QString archive = FolderArchivePath(folder);
     bool update = true;
     if (QFileInfo::exists(archive)) {
         const QString question =
-            "폴더안에 같은 화일의 이름 [" + QFileInfo(archive).fileName() + "] 이 존재 합니다.\r\n" +
-            "\r\n" + "덮어 씌우실려면 \"예(Y)\"\r\n" + "새로운 이름으로 압축 하시려면 \"아니오(N)\"";
+            tr("폴더안에 같은 화일의 이름 [") + QFileInfo(archive).fileName() + tr("] 이 존재 합니다.\r\n") +
+            "\r\n" + tr("덮어 씌우실려면 \"예(Y)\"\r\n") + tr("새로운 이름으로 압축 하시려면 \"아니오(N)\"");
         const Answer a = Current().Messages->Show(this, question, MessageCaption,
                                                   Icon::Information, Buttons::YesNo);
         if (a == Answer::Yes) {
             update = false;
         } else {
             FileRequest request;
-            request.Title = "압축 화일 이름";
+            request.Title = tr("압축 화일 이름");
             request.Filter = "Zip File|*.zip";
             const FileAnswer answer = Current().Pickers->SaveFile(this, request);
             if (answer.Accepted && !answer.FileName.isEmpty()) {
@@ -244,7 +244,7 @@ void TAddToZipForm::btnFolderToZipClick() {
     const TFolderListing listing = ListFolder(folder);
     QStringList notes;
     if (!listing.LeftOut.isEmpty())
-        notes << "폴더 밖을 가리키거나 대상이 없는 링크는 넣지 않았습니다: " +
+        notes << tr("폴더 밖을 가리키거나 대상이 없는 링크는 넣지 않았습니다: ") +
                      listing.LeftOut.join(", ");
     RunZip(archive, listing.Entries, update, notes);
 }
@@ -269,7 +269,7 @@ void TAddToZipForm::LetUiBreathe(bool always) {
 TZipEvents TAddToZipForm::ProgressEvents() {
     TZipEvents events;
     events.TotalSize = [this](int64_t size) {
-        lblTotFileSize->setText(QString("전체 크기 : %1 MB").arg(size / 1048576));
+        lblTotFileSize->setText(QString(tr("전체 크기 : %1 MB")).arg(size / 1048576));
         FileProgressBar->setRange(1, 10001);
         FileProgressBar->setValue(1);
         ExpectedTotal = size;
@@ -277,7 +277,7 @@ TZipEvents TAddToZipForm::ProgressEvents() {
         LetUiBreathe(true);
     };
     events.TotalFiles = [this](int count) {
-        lblProgress->setText(QString("%1 개 파일").arg(count));
+        lblProgress->setText(QString(tr("%1 개 파일")).arg(count));
         LetUiBreathe(true);
     };
     events.NewFile = [this](const QString& name) {
@@ -306,7 +306,7 @@ void TAddToZipForm::RunZip(const QString& archivePath, const std::vector<TZipEnt
     Running = true;
     ZipProgressPanel->show();
     ZipProgressPanel->raise();
-    setWindowTitle(RunningCaption);
+    setWindowTitle(RunningCaption());
     ExpectedTotal = 0;
     DoneTotal = 0;
     LastResult = {};
@@ -320,13 +320,13 @@ void TAddToZipForm::RunZip(const QString& archivePath, const std::vector<TZipEnt
     Running = false;
     LastResult.Notes = notes + LastResult.Notes;
     if (LastResult.Ok && LastResult.Notes.isEmpty())
-        Notice(this, "압축 완료");
+        Notice(this, tr("압축 완료"));
     else if (LastResult.Ok)
-        Notice(this, "압축 완료\r\n\r\n" + LastResult.Notes.join("\r\n"));
+        Notice(this, tr("압축 완료\r\n\r\n") + LastResult.Notes.join("\r\n"));
     else if (LastResult.Error.isEmpty())
-        Notice(this, "압축하지 못했습니다.", Icon::Error);
+        Notice(this, tr("압축하지 못했습니다."), Icon::Error);
     else
-        Notice(this, "압축하지 못했습니다.\r\n" + LastResult.Error, Icon::Error);
-    setWindowTitle(DoneCaption);
+        Notice(this, tr("압축하지 못했습니다.\r\n") + LastResult.Error, Icon::Error);
+    setWindowTitle(DoneCaption());
     ZipProgressPanel->hide();
 }

@@ -1,5 +1,6 @@
 #include "FrmWebTrans.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,7 @@ using namespace kivo::platform;
 
 namespace {
 
-const QString SendingCaption = QStringLiteral("전송 중 입니다...");
+QString SendingCaption() { return QCoreApplication::translate("TWebTransForm", "전송 중 입니다..."); }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry,
                   const QString& style = {}) {
@@ -39,10 +40,10 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
     setObjectName("WebTransForm");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle("웹으로 이미지 올리기");
+    setWindowTitle(tr("웹으로 이미지 올리기"));
     setFixedSize(403, 344);
 
-    MakeLabel(this, "lblFTPInfo", "☞ FTP 정보 입력 ", {12, 8, 200, 18}, "font-weight:bold;");
+    MakeLabel(this, "lblFTPInfo", tr("☞ FTP 정보 입력 "), {12, 8, 200, 18}, "font-weight:bold;");
     // Edits wide enough for a whole host name, their examples beside them within the dialog.
     const int labelX = 16, editX = 92, exampleX = 268;
     const char* names[4][3] = {{"lblHost", "edtHost", "lblexhost"},
@@ -61,10 +62,10 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
                   i == 0 ? "color:teal;" : QString());
     }
     edtUserPassword->setEchoMode(QLineEdit::Password);
-    MakeLabel(this, "lblHintCaption", "대상 폴더가 없을때는 공백.....   ", {92, 146, 280, 18},
+    MakeLabel(this, "lblHintCaption", tr("대상 폴더가 없을때는 공백.....   "), {92, 146, 280, 18},
               "color:navy;");
 
-    MakeLabel(this, "lblTransInfo", "☞ 전송 합니다.   ", {12, 176, 200, 18}, "font-weight:bold;");
+    MakeLabel(this, "lblTransInfo", tr("☞ 전송 합니다.   "), {12, 176, 200, 18}, "font-weight:bold;");
     Gauge = new QProgressBar(this);
     Gauge->setObjectName("Gauge");
     Gauge->setGeometry(24, 200, 355, 20);
@@ -74,16 +75,16 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
     MakeLabel(this, "lblGauge50", "50% ", {186, 222, 40, 16});
     auto* full = MakeLabel(this, "lblGauge100", "100 % ", {330, 222, 49, 16});
     full->setAlignment(Qt::AlignRight);
-    lblImageFileSize = MakeLabel(this, "lblImageFileSize", "화일 크기 : ", {24, 244, 180, 18},
+    lblImageFileSize = MakeLabel(this, "lblImageFileSize", tr("화일 크기 : "), {24, 244, 180, 18},
                                  "color:blue;");
-    lblProgressFileSize = MakeLabel(this, "lblProgressFileSize", "진행 크기 :  ",
+    lblProgressFileSize = MakeLabel(this, "lblProgressFileSize", tr("진행 크기 :  "),
                                     {210, 244, 170, 18}, "color:red;");
 
-    btnOK = new QPushButton("전  송", this);
+    btnOK = new QPushButton(tr("전  송"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setGeometry(110, 290, 90, 30);
     btnOK->setStyleSheet("font-weight:bold;");
-    btnCANCEL = new QPushButton("닫 기", this);
+    btnCANCEL = new QPushButton(tr("닫 기"), this);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(210, 290, 90, 30);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -98,7 +99,7 @@ TWebTransForm::TWebTransForm(TMainForm& form) : QDialog(&form) {
     const int32_t size = GetFileSizeBytes(UploadFilePath());
     Gauge->setRange(0, std::max(size, 0));
     Gauge->setValue(0);
-    lblImageFileSize->setText("화일 크기 : " + FormatFileSize(size));
+    lblImageFileSize->setText(tr("화일 크기 : ") + FormatFileSize(size));
 }
 
 TWebTransForm::~TWebTransForm() {
@@ -144,13 +145,13 @@ void TWebTransForm::StopWorker() {
 void TWebTransForm::btnOKClick() {
     if (Sending()) return;
     if (edtHost->text().trimmed().isEmpty()) {
-        Current().Messages->Show(this, "호스트(Host) 정보를 기입 하세요.", MessageCaption,
+        Current().Messages->Show(this, tr("호스트(Host) 정보를 기입 하세요."), MessageCaption,
                                  Icon::Information, Buttons::Ok);
         edtHost->setFocus();
         return;
     }
     if (edtUserID->text().trimmed().isEmpty()) {
-        Current().Messages->Show(this, "사용자 아이디(User ID) 정보를 기입 하세요.",
+        Current().Messages->Show(this, tr("사용자 아이디(User ID) 정보를 기입 하세요."),
                                  MessageCaption, Icon::Information, Buttons::Ok);
         edtUserID->setFocus();
         return;
@@ -158,13 +159,13 @@ void TWebTransForm::btnOKClick() {
     const std::optional<TFtpAddress> address = ParseFtpHost(edtHost->text(), Port);
     if (!address) {
         Current().Messages->Show(this,
-                                 "호스트(Host) 정보가 올바르지 않습니다.\n"
-                                 "예: ftp.mysite.com, ftp.mysite.com:2121, [2001:db8::1]:21",
+                                 tr("호스트(Host) 정보가 올바르지 않습니다.\n"
+                                 "예: ftp.mysite.com, ftp.mysite.com:2121, [2001:db8::1]:21"),
                                  MessageCaption, Icon::Information, Buttons::Ok);
         edtHost->setFocus();
         return;
     }
-    setWindowTitle(SendingCaption);
+    setWindowTitle(SendingCaption());
     TFtpRequest request;
     request.Host = address->Host;
     request.Port = address->Port;
@@ -232,34 +233,34 @@ bool TWebTransForm::AskTrust(const TFtpTrustQuestion& q) {
     switch (q.Kind) {
     case TFtpQuestion::UntrustedCertificate:
         icon = Icon::Question;
-        text = QString("서버 %1 의 인증서를 확인할 수 없습니다.\n(%2)\n\n"
+        text = QString(tr("서버 %1 의 인증서를 확인할 수 없습니다.\n(%2)\n\n"
                        "인증서의 SHA-256 지문:\n%3\n\n"
                        "서버 관리자가 알려 준 지문과 같을 때만 '예'를 누르세요. 이 인증서를 "
                        "기억하고 암호화된 연결로 로그인합니다.\n"
-                       "'아니요'를 누르면 아이디와 비밀번호를 보내지 않고 그만둡니다.")
+                       "'아니요'를 누르면 아이디와 비밀번호를 보내지 않고 그만둡니다."))
                    .arg(q.Server, q.Reason, TwoLines(q.Fingerprint));
         break;
     case TFtpQuestion::ChangedCertificate:
-        text = QString("경고: 서버 %1 의 인증서가 바뀌었습니다!\n\n"
+        text = QString(tr("경고: 서버 %1 의 인증서가 바뀌었습니다!\n\n"
                        "기억한 인증서의 SHA-256 지문:\n%2\n\n"
                        "지금 받은 인증서의 SHA-256 지문:\n%3\n\n"
                        "누군가 연결을 가로채고 있을 수 있습니다. 서버 관리자가 인증서를 바꾼 "
                        "것이 확실할 때만 '예'를 누르세요. 새 인증서를 기억하고 로그인합니다.\n"
-                       "'아니요'를 누르면 아이디와 비밀번호를 보내지 않고 그만둡니다.")
+                       "'아니요'를 누르면 아이디와 비밀번호를 보내지 않고 그만둡니다."))
                    .arg(q.Server, TwoLines(q.Pinned), TwoLines(q.Fingerprint));
         break;
     case TFtpQuestion::NoEncryption:
-        text = QString("서버 %1 은(는) 암호화(TLS)를 지원하지 않습니다.\n\n"
+        text = QString(tr("서버 %1 은(는) 암호화(TLS)를 지원하지 않습니다.\n\n"
                        "계속하면 아이디와 비밀번호와 사진이 암호화되지 않은 채로 보내집니다.\n"
-                       "암호화 없이 계속하시겠습니까?")
+                       "암호화 없이 계속하시겠습니까?"))
                    .arg(q.Server);
         break;
     case TFtpQuestion::ClearData:
         text = QString(
-                   "서버 %1 은(는) 사진을 보내는 연결을 암호화(TLS)할 수 없습니다.\n\n"
+                   tr("서버 %1 은(는) 사진을 보내는 연결을 암호화(TLS)할 수 없습니다.\n\n"
                    "아이디와 비밀번호는 암호화되어 보내졌지만, 계속하면 사진이 암호화되지 "
                    "않은 채로 보내집니다.\n"
-                   "사진을 암호화 없이 보내시겠습니까?")
+                   "사진을 암호화 없이 보내시겠습니까?"))
                    .arg(q.Server);
         break;
     }
@@ -276,7 +277,7 @@ bool TWebTransForm::AskTrust(const TFtpTrustQuestion& q) {
 void TWebTransForm::ShareFTPWork(int64_t sent, int64_t total) {
     if (Gauge->maximum() != int(total)) Gauge->setMaximum(int(total));
     Gauge->setValue(int(std::min(sent, total)));
-    lblProgressFileSize->setText("진행 크기 : " + FormatFileSize(int32_t(std::min<int64_t>(sent, INT32_MAX))));
+    lblProgressFileSize->setText(tr("진행 크기 : ") + FormatFileSize(int32_t(std::min<int64_t>(sent, INT32_MAX))));
 }
 
 void TWebTransForm::SendFinished(const TFtpResult& result) {
@@ -284,13 +285,13 @@ void TWebTransForm::SendFinished(const TFtpResult& result) {
     Worker.reset();
     btnOK->setEnabled(true);
     LastResult = result;
-    const QString secured = result.DataTls ? " (TLS)" : result.Tls ? " (TLS 로그인)" : " (암호화 없음)";
+    const QString secured = result.DataTls ? " (TLS)" : result.Tls ? tr(" (TLS 로그인)") : tr(" (암호화 없음)");
     switch (result.Outcome) {
     case TFtpOutcome::Uploaded:
         Gauge->setValue(Gauge->maximum());
-        setWindowTitle("화일 업로드 성공..." + secured);
+        setWindowTitle(tr("화일 업로드 성공...") + secured);
         break;
-    case TFtpOutcome::TransferFailed: setWindowTitle("화일 업로드 실패..." + secured); break;
+    case TFtpOutcome::TransferFailed: setWindowTitle(tr("화일 업로드 실패...") + secured); break;
     case TFtpOutcome::Cancelled: break;
     case TFtpOutcome::NotConnected:
     case TFtpOutcome::Declined:

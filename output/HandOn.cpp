@@ -1,5 +1,6 @@
 #include "HandOn.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace {
 
 bool HavePictureToSend(TMainForm& form) {
     if (form.WorkBitmap.Allocated()) return true;
-    Current().Messages->Show(&form, NoPictureToSendMessage, MessageCaption, Icon::Information,
+    Current().Messages->Show(&form, CommandText(NoPictureToSendMessage), MessageCaption, Icon::Information,
                              Buttons::Ok);
     return false;
 }
@@ -33,7 +34,7 @@ void actResultFuncSendMailExecute(TMainForm& form) {
     }
     if (!sent) {
         QFile::remove(picture);
-        Current().Messages->Show(&form, "메일을 보내는데 실패하였습니다.", MessageCaption,
+        Current().Messages->Show(&form, QCoreApplication::translate("HandOn", "메일을 보내는데 실패하였습니다."), MessageCaption,
                                  Icon::Error, Buttons::Ok);
         return;
     }

@@ -1,5 +1,6 @@
 #include "PrintAndWallpaper.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,7 +21,7 @@ namespace {
 
 bool RunQtPrintDialog(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle("인쇄하기");
+    dialog.setWindowTitle(QCoreApplication::translate("PrintAndWallpaper", "인쇄하기"));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -54,7 +55,7 @@ bool PrintBitmap(QPrinter& printer, const BitmapHandle& bitmap) {
 
 void actResultFuncPrintExecute(TMainForm& form) {
     if (!form.WorkBitmap.Allocated()) {
-        Current().Messages->Show(&form, "인쇄할 이미지가 존재하지 않습니다.", MessageCaption,
+        Current().Messages->Show(&form, QCoreApplication::translate("PrintAndWallpaper", "인쇄할 이미지가 존재하지 않습니다."), MessageCaption,
                                  Icon::Information, Buttons::Ok);
         return;
     }
@@ -78,9 +79,9 @@ namespace {
 
 QString WallpaperFailureText(WallpaperFailure failure) {
     if (failure == WallpaperFailure::NoSetter)
-        return "바탕화면을 바꾸지 못했습니다.\r\n바탕화면을 설정하는 프로그램(gsettings, "
-               "xfconf-query, feh)을 찾을 수 없습니다.";
-    return "바탕화면을 바꾸지 못했습니다.";
+        return QCoreApplication::translate("PrintAndWallpaper", "바탕화면을 바꾸지 못했습니다.\r\n바탕화면을 설정하는 프로그램(gsettings, "
+               "xfconf-query, feh)을 찾을 수 없습니다.");
+    return QCoreApplication::translate("PrintAndWallpaper", "바탕화면을 바꾸지 못했습니다.");
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ bool SetDesktopWallpaper(const BitmapHandle& bitmap, int style, QString* failure
     const QString file = WallpaperFilePath();
     if (SystemFolderPath().isEmpty() ||
         L_SaveBitmap(QFile::encodeName(file).toStdString(), &bitmap, FILE_BMP, 0, 2) != SUCCESS) {
-        if (failure) *failure = "바탕화면을 바꾸지 못했습니다.\r\n바탕화면 그림을 저장할 수 없습니다.";
+        if (failure) *failure = QCoreApplication::translate("PrintAndWallpaper", "바탕화면을 바꾸지 못했습니다.\r\n바탕화면 그림을 저장할 수 없습니다.");
         return false;
     }
     write(file, style == 1 ? "1" : "0", QString::number(style));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -142,16 +143,16 @@ CURLcode OnSslContext(CURL*, void* sslContext, void* userdata) {
 QString VerifyReason(int error) {
     switch (error) {
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return "스스로 서명한 인증서입니다";
-    case X509_V_ERR_CERT_HAS_EXPIRED: return "인증서의 유효 기간이 지났습니다";
-    case X509_V_ERR_CERT_NOT_YET_VALID: return "인증서의 유효 기간이 아직 시작되지 않았습니다";
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return QCoreApplication::translate("WebUpload", "스스로 서명한 인증서입니다");
+    case X509_V_ERR_CERT_HAS_EXPIRED: return QCoreApplication::translate("WebUpload", "인증서의 유효 기간이 지났습니다");
+    case X509_V_ERR_CERT_NOT_YET_VALID: return QCoreApplication::translate("WebUpload", "인증서의 유효 기간이 아직 시작되지 않았습니다");
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
-    case X509_V_OK: return "인증서가 이 서버의 이름과 맞지 않습니다";
+    case X509_V_OK: return QCoreApplication::translate("WebUpload", "인증서가 이 서버의 이름과 맞지 않습니다");
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT: return "인증서를 발급한 곳을 알 수 없습니다";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT: return QCoreApplication::translate("WebUpload", "인증서를 발급한 곳을 알 수 없습니다");
     default:
-        return QString("인증서를 확인할 수 없습니다 (%1)")
+        return QString(QCoreApplication::translate("WebUpload", "인증서를 확인할 수 없습니다 (%1)"))
             .arg(QString::fromUtf8(X509_verify_cert_error_string(error)));
     }
 }
@@ -307,30 +308,30 @@ QString Describe(CURLcode code, const TTransfer& t, const TFtpRequest& r, const 
     const QString server = FtpServerKey(r.Host.trimmed(), r.Port);
     QString what;
     switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST: what = "서버를 찾을 수 없습니다: " + r.Host.trimmed(); break;
+    case CURLE_COULDNT_RESOLVE_HOST: what = QCoreApplication::translate("WebUpload", "서버를 찾을 수 없습니다: ") + r.Host.trimmed(); break;
     case CURLE_COULDNT_CONNECT:
-        what = t.LoggedIn ? "서버와 데이터 연결을 만들 수 없습니다."
-                          : "서버에 연결할 수 없습니다 (연결이 거부되었습니다): " + server;
+        what = t.LoggedIn ? QCoreApplication::translate("WebUpload", "서버와 데이터 연결을 만들 수 없습니다.")
+                          : QCoreApplication::translate("WebUpload", "서버에 연결할 수 없습니다 (연결이 거부되었습니다): ") + server;
         break;
     case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_FTP_ACCEPT_TIMEOUT: what = "서버가 응답하지 않습니다 (시간 초과): " + server; break;
+    case CURLE_FTP_ACCEPT_TIMEOUT: what = QCoreApplication::translate("WebUpload", "서버가 응답하지 않습니다 (시간 초과): ") + server; break;
     case CURLE_LOGIN_DENIED:
-        what = "로그인이 거부되었습니다. 아이디(User ID)와 비밀번호(Password)를 확인하세요.";
+        what = QCoreApplication::translate("WebUpload", "로그인이 거부되었습니다. 아이디(User ID)와 비밀번호(Password)를 확인하세요.");
         break;
     case CURLE_QUOTE_ERROR:
-        what = "서버에 대상 폴더가 없습니다 (또는 들어갈 권한이 없습니다): " + r.Folder;
+        what = QCoreApplication::translate("WebUpload", "서버에 대상 폴더가 없습니다 (또는 들어갈 권한이 없습니다): ") + r.Folder;
         break;
     case CURLE_REMOTE_ACCESS_DENIED:
-    case CURLE_UPLOAD_FAILED: what = "서버가 파일 저장을 거부했습니다."; break;
+    case CURLE_UPLOAD_FAILED: what = QCoreApplication::translate("WebUpload", "서버가 파일 저장을 거부했습니다."); break;
     case CURLE_PARTIAL_FILE:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-        what = t.Started ? "전송 중에 연결이 끊어졌습니다." : "서버와의 연결이 끊어졌습니다.";
+        what = t.Started ? QCoreApplication::translate("WebUpload", "전송 중에 연결이 끊어졌습니다.") : QCoreApplication::translate("WebUpload", "서버와의 연결이 끊어졌습니다.");
         break;
-    case CURLE_URL_MALFORMAT: what = "호스트(Host) 정보가 올바르지 않습니다: " + r.Host; break;
+    case CURLE_URL_MALFORMAT: what = QCoreApplication::translate("WebUpload", "호스트(Host) 정보가 올바르지 않습니다: ") + r.Host; break;
     default:
-        what = HandshakeFailed(code) ? "서버와 암호화된 연결(TLS)을 만들 수 없습니다: " + server
-                                     : QString("화일을 올리지 못했습니다.");
+        what = HandshakeFailed(code) ? QCoreApplication::translate("WebUpload", "서버와 암호화된 연결(TLS)을 만들 수 없습니다: ") + server
+                                     : QString(QCoreApplication::translate("WebUpload", "화일을 올리지 못했습니다."));
     }
     return detail.isEmpty() ? what : what + "\n(" + detail.simplified() + ")";
 }
@@ -432,7 +433,7 @@ bool SaveUploadSettings(const QString& path, const TUploadSettings& s, QString* 
     if (file.Write(text.constData(), size_t(text.size())) && file.Commit() == SUCCESS)
         return true;
     if (error)
-        *error = QString("설정 화일을 쓸 수 없습니다 (%1): %2")
+        *error = QString(QCoreApplication::translate("WebUpload", "설정 화일을 쓸 수 없습니다 (%1): %2"))
                      .arg(QString::fromUtf8(StatusTextKo(file.Status())), path);
     return false;
 }
@@ -444,7 +445,7 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
         std::fopen(QFile::encodeName(request.LocalFile).constData(), "rb"), &std::fclose);
     if (!file) {
-        result.Error = "올릴 화일을 읽을 수 없습니다: " + request.LocalFile;
+        result.Error = QCoreApplication::translate("WebUpload", "올릴 화일을 읽을 수 없습니다: ") + request.LocalFile;
         return result;
     }
     const int64_t size = QFileInfo(request.LocalFile).size();
@@ -496,9 +497,9 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             // only the login secured puts the picture on the wire in clear: only when the user
             // agrees.
             if (!ask({TFtpQuestion::ClearData, server, {}, {}, {}}))
-                return refuse("서버 " + server +
-                              " 은(는) 사진을 보내는 연결을 암호화(TLS)할 수 없어 올리기를 "
-                              "그만두었습니다.\n사진은 보내지 않았습니다.");
+                return refuse(QCoreApplication::translate("WebUpload", "서버 ") + server +
+                              QCoreApplication::translate("WebUpload", " 은(는) 사진을 보내는 연결을 암호화(TLS)할 수 없어 올리기를 "
+                              "그만두었습니다.\n사진은 보내지 않았습니다."));
             security = Security::ControlOnly;
             continue;
         }
@@ -506,9 +507,9 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             // The server refused AUTH TLS; nothing but that was said. Plain FTP only when the
             // user agrees to send the login in clear.
             if (!ask({TFtpQuestion::NoEncryption, server, {}, {}, {}}))
-                return refuse("서버 " + server +
-                              " 은(는) 암호화(TLS)를 지원하지 않아 올리기를 그만두었습니다.\n"
-                              "아이디와 비밀번호는 보내지 않았습니다.");
+                return refuse(QCoreApplication::translate("WebUpload", "서버 ") + server +
+                              QCoreApplication::translate("WebUpload", " 은(는) 암호화(TLS)를 지원하지 않아 올리기를 그만두었습니다.\n"
+                              "아이디와 비밀번호는 보내지 않았습니다."));
             security = Security::Plain;
             continue;
         }
@@ -521,12 +522,12 @@ TFtpResult UploadFile(const TFtpRequest& request, const TFtpProgress& progress,
             TFtpTrustQuestion question{pinned.isEmpty() ? TFtpQuestion::UntrustedCertificate
                                                         : TFtpQuestion::ChangedCertificate,
                                        server, t.Fingerprint, pinned,
-                                       t.PinRefused ? QString("인증서가 바뀌었습니다")
+                                       t.PinRefused ? QString(QCoreApplication::translate("WebUpload", "인증서가 바뀌었습니다"))
                                                     : VerifyReason(t.VerifyError)};
             if (askedCertificate || !ask(question))
-                return refuse("서버 " + server +
-                              " 의 인증서를 신뢰할 수 없어 올리기를 그만두었습니다.\n"
-                              "아이디와 비밀번호는 보내지 않았습니다.");
+                return refuse(QCoreApplication::translate("WebUpload", "서버 ") + server +
+                              QCoreApplication::translate("WebUpload", " 의 인증서를 신뢰할 수 없어 올리기를 그만두었습니다.\n"
+                              "아이디와 비밀번호는 보내지 않았습니다."));
             askedCertificate = true;
             pinned = t.Fingerprint;
             result.NewlyTrusted = pinned;

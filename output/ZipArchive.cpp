@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -253,7 +254,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
     const kivo::ReplaceTarget replaced =
         kivo::ResolveReplaceTarget(FileSystemPath(archivePath));
     if (replaced.Status != SUCCESS) {
-        result.Error = QString("압축 화일을 쓸 수 없습니다 (%1): %2")
+        result.Error = QString(QCoreApplication::translate("ZipArchive", "압축 화일을 쓸 수 없습니다 (%1): %2"))
                            .arg(QString::fromUtf8(StatusTextKo(replaced.Status)), archivePath);
         return result;
     }
@@ -263,7 +264,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
         if (e.Source.isEmpty()) continue;
         std::FILE* probe = OpenSource(e.Source, e.NoLinks);
         if (!probe) {
-            result.Error = QString("화일을 읽을 수 없습니다: %1").arg(Shown(e.Source));
+            result.Error = QString(QCoreApplication::translate("ZipArchive", "화일을 읽을 수 없습니다: %1")).arg(Shown(e.Source));
             return result;
         }
         std::fclose(probe);
@@ -281,7 +282,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
             if (names[i] == name) continue;
             if (!name.endsWith('/')) names[i] = UniqueName(names[i], used);
             used.insert(names[i]);
-            result.Notes << QString("이름의 \\ 를 _ 로 바꾸었습니다: %1 → %2")
+            result.Notes << QString(QCoreApplication::translate("ZipArchive", "이름의 \\ 를 _ 로 바꾸었습니다: %1 → %2"))
                                 .arg(Shown(name), Shown(names[i]));
         }
     }
@@ -329,7 +330,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
         const QByteArray& name = names[i];
         struct stat info {};
         if (!e.Source.isEmpty() && ::stat(e.Source.constData(), &info) != 0) {
-            result.Error = QString("화일을 읽을 수 없습니다: %1").arg(Shown(e.Source));
+            result.Error = QString(QCoreApplication::translate("ZipArchive", "화일을 읽을 수 없습니다: %1")).arg(Shown(e.Source));
             return result;
         }
         // An archive chosen inside the folder it packs must not take itself in.
@@ -339,7 +340,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
         const zip_int64_t existing = found == byName.end() ? -1 : found->second;
         const bool wasDamaged = existing >= 0 && damaged.erase(existing) > 0;
         if (wasDamaged)
-            result.Notes << QString("손상된 항목을 다시 넣었습니다: %1").arg(Shown(name));
+            result.Notes << QString(QCoreApplication::translate("ZipArchive", "손상된 항목을 다시 넣었습니다: %1")).arg(Shown(name));
         if (e.Source.isEmpty() && e.LinkTarget.isEmpty()) {
             if (existing < 0 && zip_dir_add(z, name.constData(), NameEncoding(name)) < 0) {
                 result.Error = ArchiveError(z);
@@ -362,8 +363,8 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
     if (!damaged.empty()) {
         QStringList broken;
         for (zip_int64_t i : damaged) broken << Shown(zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW));
-        result.Error = QString("압축 화일 [%1] 의 항목이 손상되어 있습니다: %2\r\n"
-                               "덮어 씌워 새로 압축하세요.")
+        result.Error = QString(QCoreApplication::translate("ZipArchive", "압축 화일 [%1] 의 항목이 손상되어 있습니다: %2\r\n"
+                               "덮어 씌워 새로 압축하세요."))
                            .arg(QFileInfo(archivePath).fileName(), broken.join(", "));
         return result;  // the guard discards the changes; the archive stays as it was
     }
@@ -427,7 +428,7 @@ TZipResult WriteZipArchive(const QString& archivePath, const std::vector<TZipEnt
     if (replaced.Exists) {
         const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || kivo::KeepReplacedAttributes(fd, replaced) != 0)
-            result.Notes << QString("압축 화일의 권한을 예전대로 되돌리지 못했습니다: %1").arg(archivePath);
+            result.Notes << QString(QCoreApplication::translate("ZipArchive", "압축 화일의 권한을 예전대로 되돌리지 못했습니다: %1")).arg(archivePath);
         if (fd >= 0) ::close(fd);
     }
     if (events.EndOfBatch) events.EndOfBatch();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,14 +94,14 @@ void TPaintBox::paintEvent(QPaintEvent*) {
 
 TMainForm::TMainForm() {
     setObjectName("MainForm");
-    setWindowTitle(QStringLiteral("필터 적용"));
+    setWindowTitle(QCoreApplication::translate("KivoMoreFilters", "필터 적용"));
     setFixedSize(590, 295);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     QFont font(QStringLiteral("NanumGothic"));
     font.setPixelSize(12);
     setFont(font);
 
-    lblPreview = new QLabel(QStringLiteral("미리보기  "), this);
+    lblPreview = new QLabel(QCoreApplication::translate("KivoMoreFilters", "미리보기  "), this);
     lblPreview->setObjectName("lblPreview");
     lblPreview->setStyleSheet("color: blue;");
     lblPreview->setGeometry(24, 20, 120, 16);
@@ -125,9 +126,9 @@ TMainForm::TMainForm() {
     pnlMenuBack->setGeometry(281, 39, 278, 103);
     pnlMenuBack->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlMenuBack->setStyleSheet("QFrame#pnlMenuBack { background: white; }");
-    auto* lblMin = new QLabel(QStringLiteral("최소 "), pnlMenuBack);
+    auto* lblMin = new QLabel(QCoreApplication::translate("KivoMoreFilters", "최소 "), pnlMenuBack);
     lblMin->setGeometry(8, 8, 60, 16);
-    auto* lblMax = new QLabel(QStringLiteral("최대 "), pnlMenuBack);
+    auto* lblMax = new QLabel(QCoreApplication::translate("KivoMoreFilters", "최대 "), pnlMenuBack);
     lblMax->setGeometry(159, 8, 60, 16);
     lblMax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -159,21 +160,21 @@ TMainForm::TMainForm() {
     }
 
     lblInfo = new QLabel(
-        QStringLiteral("미리보기에서의 효과와 필터 적용후의 효과가 \n다를수 있습니다. "), this);
+        QCoreApplication::translate("KivoMoreFilters", "미리보기에서의 효과와 필터 적용후의 효과가 \n다를수 있습니다. "), this);
     lblInfo->setObjectName("lblInfo");
     lblInfo->setStyleSheet("color: blue;");
     lblInfo->setGeometry(283, 150, 276, 34);
 
     btnInitValue = new QToolButton(this);
     btnInitValue->setObjectName("btnInitValue");
-    btnInitValue->setText(QStringLiteral("초기값"));
+    btnInitValue->setText(QCoreApplication::translate("KivoMoreFilters", "초기값"));
     btnInitValue->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnInitValue->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnInitValue->setAutoRaise(true);
     btnInitValue->setGeometry(281, 250, 80, 25);
     QObject::connect(btnInitValue, &QToolButton::clicked, this, [this] { btnInitValueClick(); });
 
-    btnOK = new QPushButton(QStringLiteral("확  인"), this);
+    btnOK = new QPushButton(QCoreApplication::translate("KivoMoreFilters", "확  인"), this);
     btnOK->setObjectName("btnOK");
     QFont bold = font;
     bold.setBold(true);
@@ -182,7 +183,7 @@ TMainForm::TMainForm() {
     btnOK->setGeometry(399, 250, 75, 25);
     QObject::connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 
-    btnCANCEL = new QPushButton(QStringLiteral("취  소"), this);
+    btnCANCEL = new QPushButton(QCoreApplication::translate("KivoMoreFilters", "취  소"), this);
     btnCANCEL->setObjectName("btnCANCEL");
     btnCANCEL->setGeometry(484, 250, 75, 25);
     QObject::connect(btnCANCEL, &QPushButton::clicked, this, [this] { btnCANCELClick(); });
@@ -327,7 +328,7 @@ void TMainForm::btnInitValueClick() {
 
 void TMainForm::btnOKClick() {
     lblInfo->setStyleSheet("color: red;");
-    lblInfo->setText(QStringLiteral("적용중입니다. 잠시만 기다려 주세요... "));
+    lblInfo->setText(QCoreApplication::translate("KivoMoreFilters", "적용중입니다. 잠시만 기다려 주세요... "));
     lblInfo->repaint();
     PaintBox->hide();
     try {

@@ -12,7 +12,7 @@ namespace {
 bool HavePicture(TMainForm& form, bool required, const QString& emptyMessage) {
     if (!required || form.WorkBitmap.Allocated()) return true;
     if (!emptyMessage.isEmpty())
-        Current().Messages->Show(&form, emptyMessage, MessageCaption, Icon::Information,
+        Current().Messages->Show(&form, CommandText(emptyMessage), MessageCaption, Icon::Information,
                                  Buttons::Ok);
     return false;
 }

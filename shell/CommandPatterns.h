@@ -28,8 +28,9 @@
 
 #include "FrmMain.h"
 
-// The empty-picture message most commands give.
-inline const QString NoPictureMessage = QStringLiteral("이미지가 없습니다.");
+// The empty-picture message most commands give (its Korean text: shown through CommandText).
+inline const QString NoPictureMessage =
+    QString::fromUtf8(QT_TRANSLATE_NOOP("TMainForm", "이미지가 없습니다."));
 
 // While alive: the main window is busy (a second command, a drop, a paste, New, Undo and closing
 // wait or are refused). Nested guards count.

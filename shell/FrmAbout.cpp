@@ -19,7 +19,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setPlainText(AboutText());
     layout->addWidget(Memo, 1);
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -28,7 +28,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 
 QString TAboutForm::AboutText() {
     return QString(
-               "\n"
+               tr("\n"
                "              Kivo Image Editor 공개용(Freeware)\n"
                "\n"
                "이 프로그램은 개인 사용자에게 무료로 공개된 프로그램입니다. 개인은 누구나 "
@@ -46,6 +46,6 @@ QString TAboutForm::AboutText() {
                "2003. 12. 04. Kivo Image Editor ver 1.03\n"
                "2003. 11. 16. Kivo Image Editor ver 1.02\n"
                "2003. 10. 29. Kivo Image Editor ver 1.01\n"
-               "2003. 10. 08. Kivo Image Editor ver 1.00\n")
+               "2003. 10. 08. Kivo Image Editor ver 1.00\n"))
         .arg(WebServerBase());
 }

@@ -119,8 +119,8 @@ bool TMainForm::ReadPictureFile(const QString& path, BitmapHandle* loaded, int64
     if (loaded->Allocated()) return true;
     if (Gauge) Gauge->hide();  // the read stopped short of the end the gauge waits for
     Current().Messages->Show(this,
-                             "이미지를 열 수 없습니다.\r\n\r\n" + QString("화일이름 : ") + path +
-                                 "\r\n" + "원인 : " + QString::fromUtf8(StatusTextKo(status)),
+                             tr("이미지를 열 수 없습니다.\r\n\r\n") + QString(tr("화일이름 : ")) + path +
+                                 "\r\n" + tr("원인 : ") + QString::fromUtf8(StatusTextKo(status)),
                              MessageCaption, Icon::Warning, Buttons::Ok);
     return false;
 }
@@ -189,7 +189,7 @@ bool TMainForm::ConfirmSaveChanges(bool* discarded) {
     if (!Modified || !UndoBitmap.Allocated()) return true;
     // 취소 (also Esc and the title bar's close) goes back to the picture: the caller stops.
     Answer answer = Current().Messages->Show(
-        this, "이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?.", MessageCaption,
+        this, tr("이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?."), MessageCaption,
         Icon::Information, Buttons::YesNoCancel);
     if (answer != Answer::Yes && answer != Answer::No) return false;
     if (answer == Answer::No) {
@@ -240,7 +240,10 @@ FileAnswer AskSaveFile(QWidget* parent, FileRequest request,
         const QFileInfo target(answer.FileName);
         if (!target.exists()) return answer;
         const Answer replace = Current().Messages->Show(
-            parent, "\"" + target.fileName() + "\" 파일이 이미 있습니다.\r\n\r\n바꾸시겠습니까?",
+            parent,
+            QCoreApplication::translate("TMainForm",
+                                        "\"%1\" 파일이 이미 있습니다.\r\n\r\n바꾸시겠습니까?")
+                .arg(target.fileName()),
             MessageCaption, Icon::Warning, Buttons::YesNoDefaultNo);
         if (replace == Answer::Yes) return answer;
         // As a desktop save dialog does: back to the dialog, on the name given.
@@ -288,9 +291,9 @@ bool TMainForm::SaveImageAs() {
         }
     } else {
         Current().Messages->Show(this,
-                                 "이미지를 저장할 수 없습니다.\r\n\r\n" + QString("화일이름 : ") +
-                                     QFileInfo(fileName).fileName() + "\r\n" + "컬러비트 : " +
-                                     QString::number(bpp) + "\r\n" + "원인 : " +
+                                 tr("이미지를 저장할 수 없습니다.\r\n\r\n") + QString(tr("화일이름 : ")) +
+                                     QFileInfo(fileName).fileName() + "\r\n" + tr("컬러비트 : ") +
+                                     QString::number(bpp) + "\r\n" + tr("원인 : ") +
                                      QString::fromUtf8(StatusTextKo(result)),
                                  MessageCaption, Icon::Information, Buttons::Ok);
     }
@@ -304,7 +307,7 @@ void TMainForm::actFileSaveExecute() {
         } catch (...) {
         }
     } else {
-        Current().Messages->Show(this, "저장 할 이미지가 없습니다.", MessageCaption,
+        Current().Messages->Show(this, tr("저장 할 이미지가 없습니다."), MessageCaption,
                                  Icon::Information, Buttons::Ok);
     }
 }
@@ -381,7 +384,7 @@ void TMainForm::actEditPasteExecute() {
             L_ColorResBitmap(&WorkBitmap, &WorkBitmap, 24, CRF_BYTEORDERBGR);
         } else {
             QApplication::restoreOverrideCursor();
-            Current().Messages->Show(this, "\"붙여넣기\" 할 데이터가 없습니다.", MessageCaption,
+            Current().Messages->Show(this, tr("\"붙여넣기\" 할 데이터가 없습니다."), MessageCaption,
                                      Icon::Information, Buttons::Ok);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             if (temp.Allocated()) L_CopyBitmap(&WorkBitmap, &temp);

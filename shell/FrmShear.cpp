@@ -41,7 +41,7 @@ void TShearPaintBox::paintEvent(QPaintEvent*) {
 
 TShearForm::TShearForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm) {
     setObjectName("ShearForm");
-    setWindowTitle("이미지 비틀기");
+    setWindowTitle(tr("이미지 비틀기"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(505, 327);
@@ -50,7 +50,7 @@ TShearForm::TShearForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm)
 
     // Left: the preview in a white bordered panel.
     auto* previewColumn = new QVBoxLayout;
-    lblPreview = new QLabel("미리보기  ", this);
+    lblPreview = new QLabel(tr("미리보기  "), this);
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
@@ -72,9 +72,9 @@ TShearForm::TShearForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm)
     // Right: angle, direction, colour, buttons.
     auto* controls = new QVBoxLayout;
     auto* head = new QHBoxLayout;
-    lblControl = new QLabel("조정 ", this);
+    lblControl = new QLabel(tr("조정 "), this);
     btnInitValue = new QToolButton(this);
-    btnInitValue->setText("초기값");
+    btnInitValue->setText(tr("초기값"));
     btnInitValue->setAutoRaise(true);
     head->addWidget(lblControl);
     head->addStretch(1);
@@ -100,18 +100,18 @@ TShearForm::TShearForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm)
     angle->addWidget(UpDown);
     controls->addLayout(angle);
 
-    grpDirection = new QGroupBox("비틀기 방향", this);
+    grpDirection = new QGroupBox(tr("비틀기 방향"), this);
     auto* directions = new QVBoxLayout(grpDirection);
-    HorzRadioButton = new QRadioButton("수평으로 비틀기", grpDirection);
+    HorzRadioButton = new QRadioButton(tr("수평으로 비틀기"), grpDirection);
     HorzRadioButton->setProperty("tag", 1);
     HorzRadioButton->setChecked(true);
-    VertRadioButton = new QRadioButton("수직으로 비틀기", grpDirection);
+    VertRadioButton = new QRadioButton(tr("수직으로 비틀기"), grpDirection);
     VertRadioButton->setProperty("tag", 2);
     directions->addWidget(HorzRadioButton);
     directions->addWidget(VertRadioButton);
     controls->addWidget(grpDirection);
 
-    grpColour = new QGroupBox("배경색상 선택 ", this);
+    grpColour = new QGroupBox(tr("배경색상 선택 "), this);
     auto* colourLayout = new QHBoxLayout(grpColour);
     ShpSelectColor = new QToolButton(grpColour);
     ShpSelectColor->setObjectName("ShpSelectColor");
@@ -122,9 +122,9 @@ TShearForm::TShearForm(TMainForm& mainForm) : QDialog(&mainForm), Main(mainForm)
     controls->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCANCEL);

@@ -81,15 +81,15 @@ void TUpDown::ClickDown() {
 
 TSizeCForm::TSizeCForm(QWidget* parent, int width, int height) : QDialog(parent) {
     setObjectName("SizeCForm");
-    setWindowTitle("크기 변경");
+    setWindowTitle(tr("크기 변경"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(322, 334);
 
     auto* layout = new QVBoxLayout(this);
-    grpBoxSizeC = new QGroupBox("새 크기", this);
+    grpBoxSizeC = new QGroupBox(tr("새 크기"), this);
     auto* sizeLayout = new QGridLayout(grpBoxSizeC);
-    btnRatio = new QCheckBox("가로 세로 비율 유지 ", grpBoxSizeC);
+    btnRatio = new QCheckBox(tr("가로 세로 비율 유지 "), grpBoxSizeC);
     btnRatio->setChecked(true);
     sizeLayout->addWidget(btnRatio, 0, 0, 1, 3);
     auto addRow = [&](int row, const QString& caption, QLabel*& label, QLineEdit*& edit,
@@ -104,15 +104,15 @@ TSizeCForm::TSizeCForm(QWidget* parent, int width, int height) : QDialog(parent)
         sizeLayout->addWidget(edit, row, 1);
         sizeLayout->addWidget(upDown, row, 2);
     };
-    addRow(1, "픽셀 너비 : ", lblSizeWidth, edtSizeWidth, UpDownWidth);
-    addRow(2, "픽셀 높이 : ", lblSizeHeight, edtSizeHeight, UpDownHeight);
+    addRow(1, tr("픽셀 너비 : "), lblSizeWidth, edtSizeWidth, UpDownWidth);
+    addRow(2, tr("픽셀 높이 : "), lblSizeHeight, edtSizeHeight, UpDownHeight);
     layout->addWidget(grpBoxSizeC);
 
-    grpBoxFilterC = new QGroupBox("설   정", this);
+    grpBoxFilterC = new QGroupBox(tr("설   정"), this);
     auto* filterLayout = new QHBoxLayout(grpBoxFilterC);
-    lblReFilter = new QLabel("리샘플링 필터 :  ", grpBoxFilterC);
+    lblReFilter = new QLabel(tr("리샘플링 필터 :  "), grpBoxFilterC);
     cbxReSampleFilter = new QComboBox(grpBoxFilterC);
-    cbxReSampleFilter->addItems({"Normal", "FAVORBLACK", "RESAMPLE", "BICUBIC (권장)"});
+    cbxReSampleFilter->addItems({"Normal", "FAVORBLACK", "RESAMPLE", tr("BICUBIC (권장)")});
     cbxReSampleFilter->setCurrentIndex(3);
     filterLayout->addWidget(lblReFilter);
     filterLayout->addWidget(cbxReSampleFilter, 1);
@@ -120,9 +120,9 @@ TSizeCForm::TSizeCForm(QWidget* parent, int width, int height) : QDialog(parent)
     layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton("확  인", this);
+    btnOK = new QPushButton(tr("확  인"), this);
     btnOK->setDefault(true);
-    btnCANCEL = new QPushButton("취  소", this);
+    btnCANCEL = new QPushButton(tr("취  소"), this);
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCANCEL);

@@ -87,7 +87,7 @@ void actImageSizeControlExecute(TMainForm& form) {
 
 void actViewShearImageExecute(TMainForm& form) {
     if (!form.WorkBitmap.Allocated() && !form.OriginalBitmap.Allocated()) {
-        Current().Messages->Show(&form, NoPictureMessage, MessageCaption, Icon::Information,
+        Current().Messages->Show(&form, CommandText(NoPictureMessage), MessageCaption, Icon::Information,
                                  Buttons::Ok);
         return;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDrag>
@@ -87,7 +88,7 @@ QString ThumbFormatsCaption() {
     for (const char* ext :
          {".jpg", ".jpeg", ".png", ".gif", ".bmp", ".tif", ".tiff", ".webp", ".heic", ".avif"})
         shown << QString("*") + ext;
-    return "   " + shown.join(", ") + " … (대소문자 구분 없이, 편집기가 여는 모든 형식)";
+    return "   " + shown.join(", ") + QCoreApplication::translate("TThumbStrip", " … (대소문자 구분 없이, 편집기가 여는 모든 형식)");
 }
 
 QImage MakeThumbnail(const std::string& path) {
@@ -272,7 +273,7 @@ TThumbStrip::TThumbStrip(TMainForm& form) : QObject(&form), Form(form) {
         QStringList all;
         for (const std::string& ext : kivo::ReadableExtensions())
             all << "*" + QString::fromStdString(ext);
-        lblThumbFolder->setToolTip("보이는 사진 형식 (대소문자 구분 없음):\n" + all.join(", "));
+        lblThumbFolder->setToolTip(tr("보이는 사진 형식 (대소문자 구분 없음):\n") + all.join(", "));
         QFont fixed("Monospace");
         fixed.setStyleHint(QFont::TypeWriter);
         lblThumbFolder->setFont(fixed);
@@ -350,7 +351,7 @@ void TThumbStrip::FillThumbnails(const QStringList& list) {
     view->setUpdatesEnabled(false);
     try {
         if (lblThumbFolder && !list.isEmpty())
-            lblThumbFolder->setText("   선택한 사진(Image List) : " +
+            lblThumbFolder->setText(tr("   선택한 사진(Image List) : ") +
                                     ReplaceAll(DirectoryPart(list.first()), "//", "/"));
         CancelJob();
         Model->Reset(list);

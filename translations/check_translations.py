@@ -28,6 +28,14 @@ ALLOWED = {
     # both, so a user who cannot read the current language still finds it.
     ("shell/CommandMap.cpp", "언어 / Language"): "bilingual on purpose",
     ("shell/CommandMap.cpp", "한국어"): "the language's own name",
+    # The photo information reader finds entries by their (Korean) row names; the rows are
+    # translated where they are shown.
+    ("info/exif/ExifReader.cpp", "카메라 모델명"): "a key of the reader's table",
+    ("info/exif/ExifReader.cpp", "셔터 속도"): "a key of the reader's table",
+    ("info/exif/ExifReader.cpp", "조리개 값"): "a key of the reader's table",
+    ("info/exif/ExifReader.cpp", "ISO 값"): "a key of the reader's table",
+    # Drawn into the shipped banner picture, which is the same in every language.
+    ("content/make-banner.cpp", "사진 보정 · 액자 · 꾸미기 · 나누기를 한 번에"): "part of a picture",
 }
 
 # Files scanned: the program's and the plug-in's own sources. Tests, benchmarks, fuzz targets,

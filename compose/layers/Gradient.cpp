@@ -6,11 +6,37 @@
 
 #include "kivo/imaging/Parallel.h"
 
+// The names are marked for the translations (lupdate); the layer dialog shows them in the
+// language installed. This library has no Qt: the mark is the text itself.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 const std::array<const char*, GradientStyleCount> GradientStyleNames = {
-    "랜덤", "광선 - 중심", "광선 - 위로", "광선 - 아래로", "광선 - 좌로", "광선 - 우로",
-    "광선 - 위 -> 좌", "광선 - 위 -> 우", "광선 - 아래 -> 좌", "광선 - 아래 -> 우", "직선 - 수평",
-    "직선 - 수직", "반사 - 수평", "반사 - 수직", "대각 - 앞으로", "대각 - 뒤로", "대각 - 앞으로",
-    "대각 - 뒤로", "화살 - 좌", "화살 - 우", "화살 - 위로", "화살 - 아래로", "다이아몬드", "나비 "};
+    QT_TRANSLATE_NOOP("TLayerForm", "랜덤"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 중심"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 위로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 아래로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 좌로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 우로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 위 -> 좌"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 위 -> 우"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 아래 -> 좌"),
+    QT_TRANSLATE_NOOP("TLayerForm", "광선 - 아래 -> 우"),
+    QT_TRANSLATE_NOOP("TLayerForm", "직선 - 수평"),
+    QT_TRANSLATE_NOOP("TLayerForm", "직선 - 수직"),
+    QT_TRANSLATE_NOOP("TLayerForm", "반사 - 수평"),
+    QT_TRANSLATE_NOOP("TLayerForm", "반사 - 수직"),
+    QT_TRANSLATE_NOOP("TLayerForm", "대각 - 앞으로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "대각 - 뒤로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "대각 - 앞으로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "대각 - 뒤로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "화살 - 좌"),
+    QT_TRANSLATE_NOOP("TLayerForm", "화살 - 우"),
+    QT_TRANSLATE_NOOP("TLayerForm", "화살 - 위로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "화살 - 아래로"),
+    QT_TRANSLATE_NOOP("TLayerForm", "다이아몬드"),
+    QT_TRANSLATE_NOOP("TLayerForm", "나비 ")};
 
 namespace {
 

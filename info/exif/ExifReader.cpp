@@ -12,6 +12,12 @@
 
 #include <exiv2/exiv2.hpp>
 
+// The row names are marked for the translations (lupdate); the photo information window shows
+// them in the language installed. This library has no Qt: the mark is the text itself.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 namespace kivo::exif {
 
 namespace {
@@ -22,25 +28,25 @@ struct KoreanName {
     const char* Name;
 };
 constexpr std::array<KoreanName, 19> KoreanNames{{
-    {0x010E, "이미지 설명"},
-    {0x010F, "카메라 제조사"},
-    {0x0110, "카메라 모델명"},
-    {0x0132, "촬영 시간"},
-    {0x829A, "셔터 속도"},
-    {0x829D, "조리개 값"},
-    {0x8822, "촬영모드"},
-    {0x8827, "ISO 값"},
-    {0x9000, "Exif 버전"},
-    {0x9201, "셔터속도"},
-    {0x9205, "조리개값"},
-    {0x9207, "측광 모드"},
-    {0x9208, "광원"},
-    {0x9209, "플레쉬 사용"},
-    {0x920A, "초점 거리"},
-    {0x927C, "노트"},
-    {0x9286, "사용자 Comment"},
-    {0xA002, "이미지 폭"},
-    {0xA003, "이미지 넓이"},
+    {0x010E, QT_TRANSLATE_NOOP("TEXIFForm", "이미지 설명")},
+    {0x010F, QT_TRANSLATE_NOOP("TEXIFForm", "카메라 제조사")},
+    {0x0110, QT_TRANSLATE_NOOP("TEXIFForm", "카메라 모델명")},
+    {0x0132, QT_TRANSLATE_NOOP("TEXIFForm", "촬영 시간")},
+    {0x829A, QT_TRANSLATE_NOOP("TEXIFForm", "셔터 속도")},
+    {0x829D, QT_TRANSLATE_NOOP("TEXIFForm", "조리개 값")},
+    {0x8822, QT_TRANSLATE_NOOP("TEXIFForm", "촬영모드")},
+    {0x8827, QT_TRANSLATE_NOOP("TEXIFForm", "ISO 값")},
+    {0x9000, QT_TRANSLATE_NOOP("TEXIFForm", "Exif 버전")},
+    {0x9201, QT_TRANSLATE_NOOP("TEXIFForm", "셔터속도")},
+    {0x9205, QT_TRANSLATE_NOOP("TEXIFForm", "조리개값")},
+    {0x9207, QT_TRANSLATE_NOOP("TEXIFForm", "측광 모드")},
+    {0x9208, QT_TRANSLATE_NOOP("TEXIFForm", "광원")},
+    {0x9209, QT_TRANSLATE_NOOP("TEXIFForm", "플레쉬 사용")},
+    {0x920A, QT_TRANSLATE_NOOP("TEXIFForm", "초점 거리")},
+    {0x927C, QT_TRANSLATE_NOOP("TEXIFForm", "노트")},
+    {0x9286, QT_TRANSLATE_NOOP("TEXIFForm", "사용자 Comment")},
+    {0xA002, QT_TRANSLATE_NOOP("TEXIFForm", "이미지 폭")},
+    {0xA003, QT_TRANSLATE_NOOP("TEXIFForm", "이미지 넓이")},
 }};
 
 constexpr std::array<std::string_view, 9> NeverListedNames{
@@ -262,16 +268,16 @@ std::vector<ExifRow> ExifListRows(const ExifBlock& block, const PictureFacts& fa
     } else if (block.Present) {
         // A block without entries: the reader's summary lines. The picture date, make and model
         // come from entries, so they are empty here; the resolution is the working picture's.
-        rows.push_back({"파일 이름", facts.FileName});
-        rows.push_back({"파일 크기", std::to_string(facts.FileSize / 1024) + "k"});
-        rows.push_back({"파일 날짜", facts.FileDate});
-        rows.push_back({"사진 날짜", ""});
-        rows.push_back({"모델 (Model)", " ()"});
-        rows.push_back({"해상도", WorkingResolution(facts)});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "파일 이름"), facts.FileName});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "파일 크기"), std::to_string(facts.FileSize / 1024) + "k"});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "파일 날짜"), facts.FileDate});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "사진 날짜"), ""});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "모델 (Model)"), " ()"});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "해상도"), WorkingResolution(facts)});
     } else {
-        rows.push_back({"파일이름", facts.FileName});
-        rows.push_back({"파일크기", FormatFileSize(facts.FileSize)});
-        rows.push_back({"해상도", WorkingResolution(facts)});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "파일이름"), facts.FileName});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "파일크기"), FormatFileSize(facts.FileSize)});
+        rows.push_back({QT_TRANSLATE_NOOP("TEXIFForm", "해상도"), WorkingResolution(facts)});
     }
     return rows;
 }
