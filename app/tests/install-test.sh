@@ -33,6 +33,27 @@ python3 -c "import sys; sys.stdout.buffer.write(b'P6\n320 240\n255\n' + bytes([2
 [[ -n ${DISPLAY:-} ]] || { echo "no X server: the start of the installed editor is not checked"; exit 0; }
 export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config KIVO_SYSTEM_DIR=$home/system
 unset QT_QPA_PLATFORM KIVO_SHIPPED_CONTENT
+# The installed translations: started under an English locale, the editor's window bears its
+# English title (the translation file found beside the installed program); under a Korean one,
+# the Korean title of old.
+title_under() {
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=$1 "$prefix/bin/kivoEditor" &
+    local pid=$! window=""
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --pid "$pid" --onlyvisible --name "Kivo|키보" 2>/dev/null | head -1) && [[ -n $window ]] && break
+        sleep 0.1
+    done
+    [[ -n $window ]] && xdotool getwindowname "$window"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+}
+english=$(title_under en_US.UTF-8 || true)
+echo "title under en_US.UTF-8: $english"
+[[ $english == "Kivo Image Editor ver 1.07 (Personal Edition - Freeware)" ]] || { echo "not in English"; exit 1; }
+korean=$(title_under ko_KR.UTF-8 || true)
+echo "title under ko_KR.UTF-8: $korean"
+[[ $korean == "키보 이미지 에디터 ver 1.07 (개인 공개용 - Freeware)" ]] || { echo "not in Korean"; exit 1; }
+
 # The file manager's form: the picture alone.
 "$prefix/bin/kivoEditor" "$home/magenta.bmp" &
 editor=$!
