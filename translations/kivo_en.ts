@@ -525,9 +525,9 @@ Contact: %1
         <source>☞ 텍스트 입력 후 &quot;적용&quot;,
     &quot;적용&quot; 안하는 텍스트는 
     입력 안됨.</source>
-        <translation>☞ Type the text, then &quot;Apply&quot;;
+        <translation>☞ Type, then &quot;Apply&quot;;
     text not applied
-    is not added.</translation>
+    is left out.</translation>
     </message>
     <message>
         <source>☞ 더 많은 컨텐츠는 
