@@ -2,8 +2,9 @@
 // weston of the test's own in a window of the X server, whose keyboard is weston's seat. Keys
 // typed into that window (xdotool, on the X side) reach the editor as the compositor's own
 // wl_keyboard events, through Qt's wayland platform; nothing is sent inside the process. The
-// editor opens a photo, Ctrl+1 makes it black and white, Ctrl+S saves it, and Ctrl+C puts it on
-// the Wayland clipboard, where another client (wl-paste) takes it as a PNG.
+// editor opens a photo, Ctrl+1 makes it black and white, Ctrl+S saves it, Ctrl+C puts it on the
+// Wayland clipboard, where another client (wl-paste) takes it as a PNG, and Ctrl+V takes a PNG
+// another client (wl-copy) put there.
 
 #include <QApplication>
 #include <QFileInfo>
@@ -116,6 +117,33 @@ private slots:
                 QVERIFY2(qRgb(qRed(pasted.pixel(x, y)), qGreen(pasted.pixel(x, y)),
                               qBlue(pasted.pixel(x, y))) == back.pixel(x, y),
                          qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+
+        // Ctrl+V: a picture another client (wl-copy) put on the clipboard replaces the editor's.
+        QImage other(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) other.setPixel(x, y, qRgb(x * 6, 200 - y * 5, 90));
+        const QString copied = dir.filePath("다른.png");
+        QVERIFY(other.save(copied));
+        QProcess copy;
+        copy.setStandardInputFile(copied);
+        copy.start("wl-copy", {"--foreground", "--type", "image/png"});
+        QVERIFY(copy.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QImage::fromData(PastedPng(), "PNG").size() == other.size(), 10000);
+        // wl-copy takes the keyboard for a moment to be allowed to set the clipboard.
+        QVERIFY(XdoTool({"mousemove", "--window", window, "640", "790", "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->isActiveWindow(), 10000);
+        QVERIFY(Type("ctrl+v"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.Form->WorkBitmap.Width, 40, 10000);
+        QCOMPARE(f.Form->WorkBitmap.Height, 30);
+        QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                QVERIFY2(L_GetPixelColor(&f.Form->WorkBitmap, x, y) ==
+                             RGBColor(uint8_t(qRed(other.pixel(x, y))), uint8_t(qGreen(other.pixel(x, y))),
+                                      uint8_t(qBlue(other.pixel(x, y)))),
+                         qPrintable(QString("pasted pixel %1,%2").arg(x).arg(y)));
+        copy.kill();
+        copy.waitForFinished();
     }
 };
 
