@@ -24,6 +24,8 @@
 #include "codecs/Codec.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/Geometry.h"
+#include "support/DngWrite.h"
 #include "support/Peer.h"
 #include "support/PhotoFixture.h"
 #include "support/PnmWrite.h"
@@ -178,6 +180,17 @@ void WrapInDosEps(const fs::path& file) {
     WriteFileBytes(file, eps);
 }
 
+// A camera's DNG of the picture in the file made (libraw reads no camera smaller than 22
+// pixels a side: the tiny picture is enlarged).
+void WrapInDng(const fs::path& file) {
+    BitmapHandle picture;
+    ASSERT_EQ(L_LoadBitmap(file.string(), &picture, 24), SUCCESS);
+    if (picture.Width < 32) {
+        ASSERT_EQ(L_SizeBitmap(&picture, 32, 32, SIZE_RESAMPLE), SUCCESS);
+    }
+    ASSERT_TRUE(WriteDng(picture, file.string(), DngOptions{}));
+}
+
 const MemoryCase Cases[] = {
     {"PNM", "ours-24.ppm", 3000, 2000, FILE_PNM, 24, 0, nullptr},
     {"BMP", "ours-24.bmp", 3000, 2000, FILE_BMP, 24, 0, nullptr},
@@ -230,6 +243,9 @@ const MemoryCase Cases[] = {
     {"HEIC", "heif-enc.heic", 2000, 1500, 0, 0, 0,
      "pnmtopng IN > IN.png && heif-enc -p preset=ultrafast -q 50 IN.png -o OUT >/dev/null", nullptr,
      6},
+    // libraw holds the raw mosaic (2 bytes a pixel) and its four-channel 16-bit working picture
+    // (8) while the picture is copied into ours.
+    {"RAW", "fixture.dng", 3000, 2000, FILE_PNM, 24, 0, nullptr, WrapInDng, 14},
     {"AVIF", "heif-enc.avif", 1500, 1000, 0, 0, 0,
      "pnmtopng IN > IN.png && heif-enc -A -q 50 IN.png -o OUT >/dev/null", nullptr, 6},
 };

@@ -43,6 +43,7 @@ const CodecNames Names[] = {
     {"WEBP", {".webp"}},
     {"HEIC", {".heic", ".heif"}},
     {"AVIF", {".avif"}},
+    {"RAW", {".dng", ".cr2", ".cr3", ".nef", ".arw", ".raf", ".orf", ".rw2", ".pef"}},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }

@@ -29,6 +29,7 @@
 #include "codecs/wpg/Wpg.h"
 #include "codecs/webp/Webp.h"
 #include "codecs/heif/Heif.h"
+#include "codecs/raw/CameraRaw.h"
 
 namespace kivo {
 
@@ -60,6 +61,7 @@ const std::vector<CodecEntry>& Codecs() {
             MakeWebpCodec(),
             MakeHeicCodec(),
             MakeAvifCodec(),
+            MakeCameraRawCodec(),
         };
         std::stable_sort(list.begin(), list.end(),
                          [](const CodecEntry& a, const CodecEntry& b) {

@@ -15,6 +15,7 @@
 #include "codecs/Codec.h"
 #include "codecs/jpeg/Jpeg.h"
 #include "codecs/pnm/Pnm.h"
+#include "codecs/raw/CameraRaw.h"
 #include "core/Metadata.h"
 #include "core/ParallelRows.h"
 #include "kivo/imaging/ColorRes.h"
@@ -113,6 +114,28 @@ int LoadFromMemory(const uint8_t* data, size_t size, BitmapHandle* h, int bitsPe
     }
 }
 
+// A camera RAW file reduced: its embedded preview or a half-size decode when either is big
+// enough (CameraRaw.h).
+int LoadCameraRawScaled(const uint8_t* data, size_t size, BitmapHandle* h,
+                        const ScaledLoadSize& needed, int flags, FileInfo* info) {
+    try {
+        kivo::Progress progress(100);
+        BitmapHandle out;
+        int width = 0, height = 0;
+        const int status =
+            kivo::ReadCameraRawScaled(data, size, out, progress, needed,
+                                      (flags & LOAD_SCALED_EXIF_THUMBNAIL) != 0, &width, &height);
+        if (status != SUCCESS) return status;
+        if (info) *info = FileInfo{FILE_RAW, width, height, out.BitsPerPixel};
+        *h = std::move(out);
+        return SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NO_MEMORY;
+    } catch (...) {
+        return ERROR_INTERNAL;
+    }
+}
+
 bool IsGreyRamp(const ColorPalette& pal) {
     if (pal.size() < 2) return false;
     for (size_t i = 0; i < pal.size(); ++i) {
@@ -151,6 +174,8 @@ int L_LoadBitmapScaled(const std::string& path, BitmapHandle* h, const ScaledLoa
     MappedFile file(path);
     if (file.Status != SUCCESS) return file.Status;
     const kivo::CodecEntry* codec = kivo::CodecForData(file.Map, file.Size);
+    if (codec && codec->LoadFormat == FILE_RAW)
+        return LoadCameraRawScaled(file.Map, file.Size, h, needed, flags, info);
     if (!codec || codec->LoadFormat != FILE_JPEG)
         return LoadFromMemory(file.Map, file.Size, h, 0, info);
     try {

@@ -53,6 +53,7 @@ enum ReadOnlyFileFormat : int {
     FILE_PCD = 143,   // Kodak Photo CD (.pcd): the 768 × 512 base image
     FILE_HEIC = 150,  // HEIF with HEVC pictures (.heic, .heif), the primary image (libheif)
     FILE_AVIF = 151,  // HEIF with AV1 pictures (.avif), the primary image (libheif)
+    FILE_RAW = 152,   // camera RAW (.dng, .cr2, .cr3, .nef, .arw, .raf, .orf, .rw2, .pef; libraw)
 };
 
 // Flags of L_SaveBitmap and L_ConvertFile.
@@ -81,8 +82,10 @@ int L_LoadBitmap(const std::string& path, BitmapHandle* h, int bitsPerPixel = 0,
 // A reduced load for thumbnails and shrinking: a JPEG is decoded with libjpeg-turbo's DCT
 // scaling at the smallest of 1/8, 1/4, 1/2, 1/1 whose result is still at least minWidth ×
 // minHeight (so shrinking from it loses nothing visible); with LOAD_SCALED_EXIF_THUMBNAIL the
-// photo's EXIF thumbnail is taken instead when it is at least that big. Other formats load at
-// full size, as L_LoadBitmap does. info receives the file's own size, not the reduced one. Like
+// photo's EXIF thumbnail is taken instead when it is at least that big. A camera RAW file gives,
+// with LOAD_SCALED_EXIF_THUMBNAIL, the camera's embedded preview when it is that big, else a
+// half-size decode when that is big enough. Other formats load at full size, as L_LoadBitmap
+// does. info receives the file's own size, not the reduced one. Like
 // L_LoadBitmap, the picture (thumbnail or scaled) comes upright with the file's metadata, and
 // info's size is the upright one.
 enum : int { LOAD_SCALED_EXIF_THUMBNAIL = 1 };

@@ -4,8 +4,9 @@
 // the ICC colour profile of the file it was loaded from.
 //
 // L_LoadBitmap fills BitmapHandle::Metadata from JPEG, PNG (eXIf, iTXt XML:com.adobe.xmp,
-// iCCP), TIFF, WebP and HEIF files, and turns the picture upright by its EXIF orientation
-// (TIFF and HEIF readers turn the picture themselves: their containers own the orientation).
+// iCCP), TIFF, WebP, HEIF and camera RAW files, and turns the picture upright by its EXIF
+// orientation (TIFF, HEIF and RAW readers turn the picture themselves: their containers own
+// the orientation).
 // L_SaveBitmap writes the blocks back into JPEG, PNG, TIFF and WebP files unless the flags hold
 // SAVE_NO_METADATA. What is written describes the new file: the orientation is "normal" (the
 // pixels are upright), the pixel dimensions are the saved picture's, the embedded thumbnail is
