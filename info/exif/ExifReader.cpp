@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include <exiv2/exiv2.hpp>
+
+#include "kivo/imaging/CameraRaw.h"
 
 // The row names are marked for the translations (lupdate); the photo information window shows
 // them in the language installed. This library has no Qt: the mark is the text itself.
@@ -200,11 +203,16 @@ std::vector<ExifEntry> DecodeExifPayload(const uint8_t* data, size_t size) {
 
 ExifBlock ReadExifBlock(const uint8_t* data, size_t size) {
     ExifBlock block;
-    const auto payload = FindExifSegment(data, size);
-    if (!payload) return block;
-    block.Present = true;
-    block.Entries = DecodeExifPayload(reinterpret_cast<const uint8_t*>(payload->data()),
-                                      payload->size());
+    if (const auto payload = FindExifSegment(data, size)) {
+        block.Present = true;
+        block.Entries = DecodeExifPayload(reinterpret_cast<const uint8_t*>(payload->data()),
+                                          payload->size());
+    } else if (IsCameraRaw(data, size)) {
+        // A camera's RAW file is a TIFF-like structure whose directories are its EXIF block.
+        const std::vector<uint8_t> exif = CameraRawExif(data, size);
+        block.Present = true;
+        block.Entries = DecodeExifPayload(exif.data(), exif.size());
+    }
     return block;
 }
 
@@ -216,6 +224,17 @@ ExifBlock ReadExifFile(const std::string& path) {
     std::vector<uint8_t> head(1 << 20);
     in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
     head.resize(size_t(in.gcount()));
+    if (!FindExifSegment(head.data(), head.size()) && IsCameraRaw(head.data(), head.size())) {
+        // A RAW file's directories may lie anywhere in it: it is read whole.
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > head.size() && size <= (uintmax_t(1) << 31)) {
+            const size_t had = head.size();
+            head.resize(size_t(size));
+            in.read(reinterpret_cast<char*>(head.data() + had), std::streamsize(size - had));
+            head.resize(had + size_t(in.gcount()));
+        }
+    }
     return ReadExifBlock(head.data(), head.size());
 }
 

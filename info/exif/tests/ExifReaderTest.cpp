@@ -18,6 +18,8 @@
 
 #include "kivo/exif/ExifReader.h"
 #include "kivo/imaging/File.h"
+#include "support/DngWrite.h"
+#include "support/PhotoFixture.h"
 
 using namespace kivo::exif;
 namespace fs = std::filesystem;
@@ -207,6 +209,43 @@ TEST_F(ExifReaderTest, CameraPhotoListsEveryTagWithTheViewersNames) {
     EXPECT_EQ(rows.front().Name, "이미지 설명");
 
     EXPECT_EQ(ExifSummary(block, "10:00:00"), "Canon EOS 5D [1/250 s, f/2.8, ISO 200]");
+}
+
+// A camera's RAW file: its directories are its EXIF block, read as a JPEG's (the tags that
+// describe how the file stores its pixels are not the photo's and are not listed). A plain TIFF
+// with the same tags is still a file without a block.
+TEST_F(ExifReaderTest, CameraRawFilesListTheirTagsAsJpegsDo) {
+    const BitmapHandle scene = kivo::test::MakePhotoFixture(64, 48);
+    const BitmapHandle preview = kivo::test::MakePhotoFixture(32, 24);
+    kivo::test::DngOptions options;
+    options.Preview = &preview;
+    options.Orientation = 6;
+    const fs::path dng = Folder / "IMG_0001.dng";
+    ASSERT_TRUE(kivo::test::WriteDng(scene, dng.string(), options));
+    const fs::path tiff = Picture("plain.tif", FILE_TIF);
+    for (const fs::path& file : {dng, tiff}) {
+        const std::string command = "exiftool -q -n -overwrite_original -EXIF:ExposureTime=0.004 "
+                                    "-EXIF:FNumber=2.8 -EXIF:ISO=200 -EXIF:Make=Kivo " +
+                                    Quote(file.string());
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const ExifBlock block = ReadExifFile(dng.string());
+    ASSERT_TRUE(block.Present);
+    const auto byName = RowMap(ExifListRows(block, FileFacts(dng.string())));
+    const std::map<std::string, std::string> expected = {
+        {"카메라 제조사", "Kivo"}, {"카메라 모델명", "Fixture One"},
+        {"촬영 시간", "2024:05:17 10:30:00"}, {"셔터 속도", "1/250 s"},
+        {"조리개 값", "f/2.8"}, {"ISO 값", "200"},
+    };
+    for (const auto& [name, value] : expected) {
+        ASSERT_TRUE(byName.count(name)) << name;
+        EXPECT_EQ(byName.at(name), value) << name;
+    }
+    for (const char* storage : {"Image Width", "Image Length", "Bits Per Sample",
+                                "Strip Offsets", "Strip Byte Counts", "Compression"})
+        EXPECT_FALSE(byName.count(storage)) << storage;
+    EXPECT_EQ(ExifSummary(block, "10:00:00"), "Fixture One [1/250 s, f/2.8, ISO 200]");
+    EXPECT_FALSE(ReadExifFile(tiff.string()).Present);
 }
 
 TEST(ExifNames, DisplayNameRule) {

@@ -11,6 +11,7 @@
 #include "codecs/raw/CameraRaw.h"
 #include "core/Metadata.h"
 #include "core/Swizzle.h"
+#include "kivo/imaging/CameraRaw.h"
 
 namespace kivo {
 namespace {
@@ -239,6 +240,17 @@ int ReadCameraRawScaled(const uint8_t* data, size_t size, BitmapHandle& out, Pro
     }
     AttachMetadata(data, size, out);
     return SUCCESS;
+}
+
+bool IsCameraRaw(const uint8_t* data, size_t size) {
+    return data && SniffCameraRaw(data, size);
+}
+
+std::vector<uint8_t> CameraRawExif(const uint8_t* data, size_t size) {
+    if (!IsCameraRaw(data, size)) return {};
+    int orientation = 1;
+    const auto metadata = ReadFileMetadata(data, size, &orientation);
+    return metadata ? metadata->Exif : std::vector<uint8_t>{};
 }
 
 CodecEntry MakeCameraRawCodec() {

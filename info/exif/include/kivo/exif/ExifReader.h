@@ -56,7 +56,8 @@ std::optional<std::string_view> FindExifSegment(const uint8_t* data, size_t size
 // own directories and the IFD pointers are structure, not information, and are left out.
 std::vector<ExifEntry> DecodeExifPayload(const uint8_t* data, size_t size);
 
-// The EXIF block of a whole file's bytes.
+// The EXIF block of a whole file's bytes: a JPEG's APP1 segment, or the directories of a camera
+// RAW file (DNG, CR2, NEF, …), whose tags are read as a JPEG's are.
 ExifBlock ReadExifBlock(const uint8_t* data, size_t size);
 // The same for a file; a file that cannot be read has no block.
 ExifBlock ReadExifFile(const std::string& path);
