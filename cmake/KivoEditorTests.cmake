@@ -17,6 +17,10 @@ function(kivo_add_editor_tests)
         add_executable(${test_name} ${test_source})
         set_target_properties(${test_name} PROPERTIES AUTOMOC ON)
         target_link_libraries(${test_name} PRIVATE kivo_modules Qt6::Test)
+        if(TARGET kivo_imaging_test_support)
+            # Pictures made in code by the imaging library's fixtures (camera RAW files).
+            target_link_libraries(${test_name} PRIVATE kivo_imaging_test_support)
+        endif()
         target_include_directories(${test_name} PRIVATE ${PROJECT_SOURCE_DIR}/shell/tests)
         if(ARG_TEST_DIR)
             target_compile_definitions(${test_name} PRIVATE

@@ -16,7 +16,8 @@ namespace MainFormParts {
 
 inline const QString OpenFilter =
     "All image files |*.cal;*.img;*.png;*.gif;*.ica;*.jpg;*.jff;*.jtf;*.pct;*.mac;*.msp;*.pcd;"
-    "*.pcx;*.dcx;*.psd;*.eps;*.ras;*.tga;*.tif;*.wmf;*.bmp;*.fxs;*.wpg;*.webp;*.avif;*.heic;*.heif|"
+    "*.pcx;*.dcx;*.psd;*.eps;*.ras;*.tga;*.tif;*.wmf;*.bmp;*.fxs;*.wpg;*.webp;*.avif;*.heic;*.heif;"
+    "*.dng;*.cr2;*.cr3;*.nef;*.arw;*.raf;*.orf;*.rw2;*.pef|"
     "Windows & OS2 (*.bmp)|"
     "*.bmp;|Meta files (*.wmf)|*.wmf;|Pcx files (*.pcx;*.dcx)|*.pcx;*.dcx|Tif files (*.tif)|"
     "*.tif;|Gif files (*.gif)|*.gif;|Targa files (*.tga)|*.tga;|Jpeg files (*.jpg;*.jff;*.jtf)|"
@@ -25,7 +26,9 @@ inline const QString OpenFilter =
     "Macintosh PICTURE (*.pct)|*.pct;|MacPaint (*.mac)|*.mac;|Microsoft Paint (*.msp)|*.msp;|"
     "Postscript Raster (*.eps)|*.eps;|SUN Raster (*.ras)|*.ras;|WinFax (*.fxs)|*.fxs;|"
     "WordPerfect (*.wpg)|*.wpg;|WebP files (*.webp)|*.webp;|AVIF and HEIC files "
-    "(*.avif;*.heic;*.heif)|*.avif;*.heic;*.heif;";
+    "(*.avif;*.heic;*.heif)|*.avif;*.heic;*.heif;|Camera RAW files "
+    "(*.dng;*.cr2;*.cr3;*.nef;*.arw;*.raf;*.orf;*.rw2;*.pef)|"
+    "*.dng;*.cr2;*.cr3;*.nef;*.arw;*.raf;*.orf;*.rw2;*.pef;";
 
 inline const QString SaveFilter =
     "Jpeg Files (*.jpg)|*.jpg;|Windows & OS2 (*.bmp)|*.bmp;|Pcx Files (*.pcx)|*.pcx;|Tif Files "

@@ -22,6 +22,7 @@
 #include "BatchRun.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
+#include "support/DngWrite.h"
 #include "support/RawNamesDir.h"
 
 using namespace kivo::batch;
@@ -169,6 +170,8 @@ private slots:
         QTest::newRow("shot.PNG") << "shot.PNG" << true;
         QTest::newRow("phone.HEIC") << "phone.HEIC" << true;
         QTest::newRow("web.webp") << "web.webp" << true;
+        QTest::newRow("camera.NEF") << "camera.NEF" << true;
+        QTest::newRow("camera.dng") << "camera.dng" << true;
         QTest::newRow("notes.txt") << "notes.txt" << false;
         QTest::newRow("no extension") << "jpg" << false;
         QTest::newRow("jpg before another extension") << "a.jpg.txt" << false;
@@ -979,7 +982,8 @@ private slots:
     }
 
     // Pictures of every format the editor opens, in any case: resize keeps each one's format,
-    // a HEIC (which the library reads but does not write) becomes a JPEG beside them; names that
+    // a HEIC or a camera's DNG (which the library reads but does not write) becomes a JPEG
+    // beside them; names that
     // are not UTF-8 go through as they are.
     void everyFormatAndRawNames() {
         RawNamesDir dir;
@@ -995,19 +999,24 @@ private slots:
                                  .c_str()),
                  0);
         fs::remove(root + "/src.png");
+        BitmapHandle scene;
+        L_CreateBitmap(&scene, 1, 80, 40, 24);
+        L_FillBitmap(&scene, RGBColor(120, 120, 40));
+        QVERIFY(kivo::test::WriteDng(scene, root + "/g.DNG", kivo::test::DngOptions{}));
         std::ofstream(root + "/notes.txt").close();
         const std::vector<std::string> files = CollectFolderFiles(root, false);
-        QCOMPARE(int(files.size()), 6);
+        QCOMPARE(int(files.size()), 7);
         const std::string out = OutputFolderFor(root, ResizeFolderName);
         BatchSettings s;
         s.OutputFolder = out;
         s.PercentIndex = 9;  // 50 %
         const BatchResult r = Run(files, s);
         QVERIFY(r.Failures.empty());
-        QCOMPARE(r.Written, 6);
+        QCOMPARE(r.Written, 7);
         const std::map<std::string, int> expected = {
             {"a.jpeg", FILE_JPEG}, {"b.PNG", FILE_PNG},          {"c.tiff", FILE_TIF},
-            {"d.WebP", FILE_WEBP}, {"e\xff\xfe.jpg", FILE_JPEG}, {"f.jpg", FILE_JPEG}};
+            {"d.WebP", FILE_WEBP}, {"e\xff\xfe.jpg", FILE_JPEG}, {"f.jpg", FILE_JPEG},
+            {"g.jpg", FILE_JPEG}};
         for (const auto& [name, format] : expected) {
             const FileInfo info = Info(out + name);
             QVERIFY2(info.Format == format, name.c_str());

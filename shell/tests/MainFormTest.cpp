@@ -23,10 +23,15 @@
 #include "StatusTextKo.h"
 #include "ThumbStrip.h"
 #include "WorkArea.h"
+#include "kivo/imaging/Blur.h"
 #include "kivo/imaging/ColorRes.h"
 #include "kivo/imaging/File.h"
+#include "kivo/imaging/FileNames.h"
 #include "kivo/platform/Fakes.h"
+#include "support/DngWrite.h"
 #include "support/EditorFixture.h"
+#include "support/Peer.h"
+#include "support/PhotoFixture.h"
 
 using namespace kivo::platform;
 
@@ -199,6 +204,46 @@ private slots:
         QCOMPARE(f.Form->StatusPanelText(5), QString("33×17×24b"));
     }
 
+    // A camera's DNG (a Bayer mosaic of a known scene, turned by its orientation) opens as the
+    // scene through the open dialog, whose "All image files" lists every RAW name the library
+    // reads, and from the command line.
+    void CameraRawOpensThroughTheDialogAndTheCommandLine() {
+        QTemporaryDir dir;
+        BitmapHandle scene = kivo::test::MakePhotoFixture(120, 80);
+        QCOMPARE(L_GaussianFilterBitmap(&scene, 8), int(SUCCESS));
+        kivo::test::DngOptions options;
+        options.Orientation = 6;
+        const QString path = dir.filePath("IMG_0001.DNG");
+        QVERIFY(kivo::test::WriteDng(scene, path.toStdString(), options));
+        auto expectScene = [&](const BitmapHandle& shown) {
+            QCOMPARE(shown.Width, 120);
+            QCOMPARE(shown.Height, 80);
+            const double psnr = kivo::test::Psnr(shown, scene);
+            QVERIFY2(psnr >= 30, qPrintable(QString::number(psnr)));
+        };
+        {
+            Fixture f;
+            f.Fakes.Pickers.OpenAnswers.push_back({true, path, 1});
+            f.Form->actFileOpenExecute();
+            QCOMPARE(f.Fakes.Pickers.OpenRequests.size(), size_t(1));
+            const QStringList all =
+                f.Fakes.Pickers.OpenRequests[0].Filter.section('|', 1, 1).split(';');
+            const std::vector<std::string> raw = kivo::CodecExtensions("RAW");
+            QVERIFY(!raw.empty());
+            for (const std::string& ext : raw)
+                QVERIFY2(all.contains("*" + QString::fromStdString(ext)), ext.c_str());
+            QVERIFY(f.Fakes.Messages.Asked.empty());
+            expectScene(f.Form->WorkBitmap);
+            QCOMPARE(f.Form->CurrentFilePath, path);
+            QCOMPARE(f.Form->StatusPanelText(2), path);
+        }
+        {
+            Fixture f({"kivoEditor", path});
+            expectScene(f.Form->WorkBitmap);
+            QCOMPARE(f.Form->CurrentFilePath, path);
+        }
+    }
+
     void ThumbnailOpenTimesAndCollapsesSeparators() {
         Fixture f;
         QString path = f.Write("thumb.bmp", Photo(9, 4, 8), FILE_BMP, 8);
@@ -224,6 +269,12 @@ private slots:
         QVERIFY(whole.open(QIODevice::ReadOnly));
         QByteArray bytes = whole.readAll();
         QTest::newRow("truncated.jpg") << "truncated.jpg" << bytes.left(bytes.size() / 3);
+        const QString dng = dir.filePath("whole.dng");
+        QVERIFY(kivo::test::WriteDng(photo, dng.toStdString(), kivo::test::DngOptions{}));
+        QFile camera(dng);
+        QVERIFY(camera.open(QIODevice::ReadOnly));
+        const QByteArray raw = camera.readAll();
+        QTest::newRow("truncated.dng") << "truncated.dng" << raw.left(raw.size() / 2);
         QTest::newRow("empty.bmp") << "empty.bmp" << QByteArray();
         QTest::newRow("text-named.png") << "text-named.png" << QByteArray("not a picture at all");
         QTest::newRow("text-named.gif") << "text-named.gif" << QByteArray("GIF? no, text");
@@ -239,6 +290,7 @@ private slots:
         f.Form->PushUndo();  // edited: the open asks first, answered No
         QStringList panels;
         for (int panel = 0; panel <= 5; ++panel) panels << f.Form->StatusPanelText(panel);
+        const QString title = f.Form->windowTitle();
 
         QString path = f.Dir.filePath(name);
         QFile file(path);
@@ -255,6 +307,7 @@ private slots:
         QVERIFY(kivo::test::SamePixels(shown, f.Form->WorkBitmap));
         QVERIFY(kivo::test::SamePixels(shown, f.Form->OriginalBitmap));
         QCOMPARE(f.Form->CurrentFilePath, before);
+        QCOMPARE(f.Form->windowTitle(), title);
         QVERIFY(f.Form->NoticePanel->isHidden());
         for (int panel = 0; panel <= 5; ++panel)
             QCOMPARE(f.Form->StatusPanelText(panel), panels[panel]);

@@ -22,6 +22,7 @@
 #include "WorkArea.h"
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/FileNames.h"
+#include "support/DngWrite.h"
 #include "support/EditorFixture.h"
 #include "support/RawNamesDir.h"
 
@@ -148,6 +149,34 @@ private slots:
         QCOMPARE(strip->CellCount(), 4);
         QVERIFY(Label(f, "lblThumbFolder")->text().endsWith(dir.path() + "/"));
         QVERIFY(f.Form->FolderFileList.isEmpty());
+    }
+
+    // A camera's RAW file shows its embedded preview (fast, and the camera's own rendering);
+    // one without a preview shows its half-size decode.
+    void cameraRawShowsItsPreview() {
+        EditorFixture f;
+        TThumbStrip* strip = f.Form->ThumbStrip;
+        QTemporaryDir dir;
+        BitmapHandle scene, preview;
+        L_CreateBitmap(&scene, 1, 1200, 800, 24);
+        L_FillBitmap(&scene, RGBColor(20, 200, 20));
+        L_CreateBitmap(&preview, 1, 300, 200, 24);
+        L_FillBitmap(&preview, RGBColor(200, 20, 20));
+        DngOptions withPreview;
+        withPreview.Preview = &preview;
+        QVERIFY(WriteDng(scene, (dir.path() + "/a.DNG").toStdString(), withPreview));
+        QVERIFY(WriteDng(scene, (dir.path() + "/b.dng").toStdString(), DngOptions{}));
+        QSignalSpy done(strip, &TThumbStrip::AllThumbnailsShown);
+        strip->PTShellTreeChange(dir.path());
+        QCOMPARE(strip->CellCount(), 2);
+        QVERIFY(done.wait(20000));
+        const QImage previewed = strip->CellThumbnail(0);
+        const QImage decoded = strip->CellThumbnail(1);
+        QCOMPARE(previewed.size(), QSize(122, 81));
+        QCOMPARE(decoded.size(), QSize(122, 81));
+        QCOMPARE(QColor(previewed.pixel(60, 40)), QColor(200, 20, 20));
+        const QColor green(decoded.pixel(60, 40));
+        QVERIFY2(green.green() > 180 && green.red() < 60, qPrintable(green.name()));
     }
 
     // Leaving a folder drops its work: only the new folder's thumbnails arrive.
