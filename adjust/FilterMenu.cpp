@@ -16,6 +16,7 @@ void BackToOriginal(TMainForm& form) {
     if (!form.OriginalBitmap.Allocated()) return;
     if (form.WorkBitmap.Allocated()) L_FreeBitmap(&form.WorkBitmap);
     L_CopyBitmap(&form.WorkBitmap, &form.OriginalBitmap);
+    form.History.MarkAlsoClean(form.Document());  // as opened: undo and redo find it unmodified
 }
 
 // Enables the panel again when the filter is over, however it ends.

@@ -117,6 +117,7 @@ CommandMap Build() {
 
     CommandEntry edit = Sub(QT_TRANSLATE_NOOP("TMainForm", "편집(E)"), {
         Item(QT_TRANSLATE_NOOP("TMainForm", "취소"), "actEditUndo"),
+        Item(QT_TRANSLATE_NOOP("TMainForm", "다시 실행"), "actEditRedo"),
         Item(QT_TRANSLATE_NOOP("TMainForm", "복사"), "actEditCopy"),
         Item(QT_TRANSLATE_NOOP("TMainForm", "붙여넣기"), "actEditPaste"),
     });
@@ -298,6 +299,7 @@ CommandMap Build() {
         Item(QT_TRANSLATE_NOOP("TMainForm", "복  사"), "actEditCopy"),
         Item(QT_TRANSLATE_NOOP("TMainForm", "붙여넣기"), "actEditPaste"),
         Item(QT_TRANSLATE_NOOP("TMainForm", "취  소"), "actEditUndo"),
+        Item(QT_TRANSLATE_NOOP("TMainForm", "다시 실행"), "actEditRedo"),
         Item(QT_TRANSLATE_NOOP("TMainForm", "원본이미지"), "TBXItemOriginalImg", 0,
              QT_TRANSLATE_NOOP("TMainForm", "원본으로\r\n작업 내용을 무시하고 원본 사진으로 되돌립니다.")),
         Item(QT_TRANSLATE_NOOP("TMainForm", "확  대"), "actViewZoomIn", 0,
@@ -398,6 +400,7 @@ CommandMap Build() {
         Item(QT_TRANSLATE_NOOP("TMainForm", "붙여넣기"), "actEditPaste"),
         Separator(),
         Item(QT_TRANSLATE_NOOP("TMainForm", "취소"), "actEditUndo"),
+        Item(QT_TRANSLATE_NOOP("TMainForm", "다시 실행"), "actEditRedo"),
         Separator(),
         Item(QT_TRANSLATE_NOOP("TMainForm", "실제크기"), "actViewZoomActual"),
         Item(QT_TRANSLATE_NOOP("TMainForm", "확대 (+)"), "actViewZoomIn"),
@@ -420,6 +423,7 @@ const std::map<QString, QString>& Hints() {
         {"actFileOpen", QT_TRANSLATE_NOOP("TMainForm", "열기\r\n내 사진 폴더를 열어 새로운 사진을 불러 옵니다.")},
         {"actFileSave", QT_TRANSLATE_NOOP("TMainForm", "저장\r\n편집된 사진을 저장 합니다.")},
         {"actEditUndo", QT_TRANSLATE_NOOP("TMainForm", "취소\r\n작업한 사진을 작업하기 직전 단계로 되돌립니다.")},
+        {"actEditRedo", QT_TRANSLATE_NOOP("TMainForm", "다시 실행\r\n취소한 작업을 다시 실행 합니다.")},
         {"actEditCopy", QT_TRANSLATE_NOOP("TMainForm", "복사\r\n사진을 복사하여 작업화면에 올립니다.")},
         {"actEditPaste", QT_TRANSLATE_NOOP("TMainForm", "붙여넣기\r\n복사한 사진 또는 클립보드의 데이터를 작업화면에 붙입니다. (MS Word나 Excel, HWP 등에서의 이미지 또는 도표 등도 붙여넣기 가능)")},
         {"TBXItemOriginalImg", QT_TRANSLATE_NOOP("TMainForm", "원본으로\r\n작업 내용을 무시하고 원본 사진으로 되돌립니다.")},

@@ -55,7 +55,13 @@ bool RunDialogCommand(TMainForm& form, const std::function<std::unique_ptr<QDial
     bool accepted = false;
     TPictureRefresh refresh(form);
     try {
-        if (options.Before) options.Before(form);
+        if (options.Before) {
+            // Every such step brings a palette or high-colour picture to 24 bits outside the
+            // history: the states beside the current one must not lean on its rows meanwhile.
+            if (form.WorkBitmap.Allocated() && form.WorkBitmap.BitsPerPixel < 24)
+                form.History.Detach(form.Document());
+            options.Before(form);
+        }
         TProgressSuspension suspended(form);
         std::unique_ptr<QDialog> dialog = make(form);
         if (!dialog) return false;

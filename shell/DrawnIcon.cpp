@@ -205,6 +205,7 @@ QIcon ToolbarIcon(const QString& command) {
             DrawPage(p, QRectF(10.5, 8.5, 11, 14));
         });
     if (command == "actEditUndo") return DrawnIcon({24, 24}, [](QPainter& p) { DrawTurn(p, false, Ink); });
+    if (command == "actEditRedo") return DrawnIcon({24, 24}, [](QPainter& p) { DrawTurn(p, true, Ink); });
     if (command == "TBXItemOriginalImg")
         return DrawnIcon({24, 24}, [](QPainter& p) {
             // The picture as opened: a small landscape inside a turning-back arrow.

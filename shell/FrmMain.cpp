@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QListView>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -85,7 +86,14 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ZoomPercent = 100;
     ApplyMenuStyle("OfficeXP");
     ResetImages();
-    L_InitBitmap(&UndoBitmap, 0, 0, 0);
+    History.Clear();
+    // The worker's budget trims come back to this thread.
+    History.SetChangedCallback([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            History.Trim();
+            HistoryChanged();
+        }, Qt::QueuedConnection);
+    });
     FolderFileList.clear();
     L_SetStatusCallBack(&TMainForm::ProgressCallback, this);
     ThumbView->setStyleSheet("QListView { background: white; }");
@@ -102,6 +110,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    History.SetChangedCallback({});  // the worker may not post to a window going away
     // The strip filters events of widgets that outlive this body (QWidget's destructor still
     // sends them): it goes first, while the form is still whole.
     delete ThumbStrip;
@@ -131,10 +140,30 @@ bool TMainForm::RunCommand(const QString& command, int tag) {
         QApplication::beep();
         return false;
     }
-    // The handler may be replaced while it runs; run a copy.
+    // The handler may be replaced while it runs; run a copy. Its step is named after it.
     auto handler = it->second;
+    const QString outer = RunningStepName;
+    RunningStepName = StepCaption(command, tag);
+    Finally named{[this, outer] { RunningStepName = outer; }};
     handler(tag);
     return true;
+}
+
+QString TMainForm::StepCaption(const QString& command, int tag) const {
+    // The side panel's filter buttons run the menu's filters under another name.
+    const QString wanted = command == "ImgApplyFilter" ? QString("TBXItemApplyFilter") : command;
+    for (const char* place : {"menu", "toolbar", "popup", "panel"})
+        for (const EntryAction& e : Entries)
+            if (e.Place == place && e.Entry->Command == wanted && e.Entry->Tag == tag) {
+                QString caption = e.Action->text();
+                // "열기     (Ctrl+O)": the caption without the keys it shows.
+                const qsizetype keys = caption.indexOf("   ");
+                if (keys > 0) caption = caption.left(keys);
+                // The panel spreads its captions over the button ("세    피    아").
+                return e.Place == QLatin1String("panel") ? caption.remove(' ')
+                                                         : caption.simplified();
+            }
+    return {};
 }
 
 void TMainForm::SetCommandChecked(const QString& command, bool checked) {
@@ -184,6 +213,7 @@ void TMainForm::RegisterOwnCommands() {
     plain("actFileSave", &TMainForm::actFileSaveExecute);
     RegisterCommand("actFileQuit", [this](int) { close(); });
     plain("actEditUndo", &TMainForm::actEditUndoExecute);
+    plain("actEditRedo", &TMainForm::actEditRedoExecute);
     plain("actEditCopy", &TMainForm::actEditCopyExecute);
     plain("actEditPaste", &TMainForm::actEditPasteExecute);
     plain("TBXItemOriginalImg", &TMainForm::TBXItemOriginalImgClick);
@@ -255,6 +285,38 @@ void TMainForm::RegisterOwnCommands() {
     RegisterCommand("TBXItemImageDN", [page](int) { page("/download.asp"); });
     RegisterCommand("lblMenuHandPhone", [page](int) { page("/QXMobileX.asp"); });
     RegisterCommand("lblMenuP2P", [page](int) { page("/"); });
+}
+
+void TMainForm::HistoryChanged() {
+    if (HistoryMenu && HistoryMenu->isVisible()) RefreshHistoryMenu();
+}
+
+void TMainForm::RefreshHistoryMenu() {
+    HistoryMenu->clear();
+    const int count = History.StateCount();
+    if (count < 2) {
+        QAction* none = HistoryMenu->addAction(tr("작업 내역이 없습니다."));
+        none->setEnabled(false);
+        return;
+    }
+    auto* group = new QActionGroup(HistoryMenu);
+    for (int state = 0; state < count; ++state) {
+        const QString name = state == 0 ? tr("처음 이미지") : History.StepName(state);
+        QAction* entry = HistoryMenu->addAction(QString("%1. %2").arg(state).arg(name));
+        entry->setCheckable(true);
+        entry->setChecked(state == History.Current());
+        entry->setData(state);
+        group->addAction(entry);
+        // The steps undone, which redo brings back, in grey.
+        if (state > History.Current()) {
+            QFont f = entry->font();
+            f.setItalic(true);
+            entry->setFont(f);
+        }
+        connect(entry, &QAction::triggered, this, [this, state] {
+            if (!Busy()) JumpToHistoryState(state);
+        });
+    }
 }
 
 void TMainForm::ToggleSidePanel(bool visible) {

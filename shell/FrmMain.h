@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "CommandMap.h"
+#include "UndoHistory.h"
 #include "kivo/imaging/Bitmap.h"
 #include "kivo/platform/Platform.h"
 #include "uFunctions.h"
@@ -74,7 +75,6 @@ public:
     // Document (working image).
     BitmapHandle WorkBitmap;
     BitmapHandle OriginalBitmap;
-    BitmapHandle UndoBitmap;
     bool Modified = false;
     QString CurrentFilePath;
     QString StatusFileName;
@@ -90,8 +90,16 @@ public:
     QStringList FolderFileList;
     int InitialFormWidth = 0;
 
-    // Document operations.
-    void PushUndo();
+    // The picture one undo brings back; not allocated when there is nothing to undo.
+    BitmapHandle UndoBitmap() const;
+    // Every step taken on the picture, for undo, redo and the history list.
+    TUndoHistory History;
+    UndoDocument Document() { return {WorkBitmap, OriginalBitmap, StatusFileName, CurrentFilePath}; }
+    // The name of a command's step: its menu caption (else its toolbar or panel caption).
+    QString StepCaption(const QString& command, int tag) const;
+
+    // Document operations. PushUndo takes a step named name, else after the running command.
+    void PushUndo(const QString& name = {});
     void RefreshStatusBar();
     void ClearStatusBar();
     void ResetImages();
@@ -166,6 +174,11 @@ public:
     void actFileOpenExecute();
     void actFileSaveExecute();
     void actEditUndoExecute();
+    void actEditRedoExecute();
+    // Walks the history to state (0: the picture as first recorded); the history list's click.
+    void JumpToHistoryState(int state);
+    // Called whenever the history changes: the history list follows.
+    void HistoryChanged();
     void actEditCopyExecute();
     void actEditPasteExecute();
     void TBXItemOriginalImgClick();
@@ -206,6 +219,10 @@ public:
     QLabel* ImgLogo1 = nullptr;
     QTreeView* PTShellTree = nullptr;
     QListView* ThumbView = nullptr;
+    // The history list: the drop-down of the toolbar's undo button, one entry per state, the
+    // current one checked. Rebuilt each time it opens.
+    QMenu* HistoryMenu = nullptr;
+    void RefreshHistoryMenu();
     // The folder tree and thumbnail grid above (ThumbStrip.h).
     TThumbStrip* ThumbStrip = nullptr;
 
@@ -235,6 +252,7 @@ private:
     QStringList Arguments;
     QString MenuStyle;
     int BusyDepth = 0;
+    QString RunningStepName;  // the caption of the command running, for PushUndo
     bool CloseWhenIdle = false;
     QLabel* StatusPanels[6] = {};
     std::map<QString, std::function<void(int)>> Handlers;
@@ -262,7 +280,9 @@ private:
     // Reads path into loaded; on failure tells the user the file and the reason, and is false.
     bool ReadPictureFile(const QString& path, BitmapHandle* loaded, int64_t* elapsedMs);
     // Makes a picture just read the working picture, panel 2 showing statusName.
-    void ShowLoadedPicture(BitmapHandle loaded, const QString& statusName);
+    // An open (stepName given) is a step of the history.
+    void ShowLoadedPicture(BitmapHandle loaded, const QString& statusName,
+                           const QString& stepName = {});
     void ResetPageScrollers();
     void ToggleSidePanel(bool visible);
     QAction* MakeEntryAction(const CommandEntry& entry, const QString& place, QObject* owner);

@@ -48,14 +48,27 @@ using namespace MainFormParts;
 // ---------------------------------------------------------------------------------------------
 // Document
 
-void TMainForm::PushUndo() {
+namespace {
+
+QString OpenStepName() { return QCoreApplication::translate("TMainForm", "열기"); }
+
+}  // namespace
+
+void TMainForm::PushUndo(const QString& name) {
     try {
         if (!WorkBitmap.Allocated()) return;
-        if (UndoBitmap.Allocated()) L_FreeBitmap(&UndoBitmap);
-        L_CopyBitmap(&UndoBitmap, &WorkBitmap);
+        QString step = !name.isEmpty() ? name : RunningStepName;
+        if (step.isEmpty()) step = QCoreApplication::translate("TMainForm", "편집");
+        History.Record(Document(), step);
         Modified = true;
+        HistoryChanged();
     } catch (...) {
     }
+}
+
+BitmapHandle TMainForm::UndoBitmap() const {
+    auto* self = const_cast<TMainForm*>(this);
+    return History.UndoPicture(self->Document());
 }
 
 void TMainForm::RefreshStatusBar() {
@@ -74,6 +87,8 @@ void TMainForm::ClearStatusBar() {
 }
 
 void TMainForm::ResetImages() {
+    // States of the history may still name the original (an open is undone to it).
+    History.RetireOriginal(OriginalBitmap);
     for (BitmapHandle* h : {&WorkBitmap, &OriginalBitmap}) {
         if (h->Allocated()) L_FreeBitmap(h);
         L_InitBitmap(h, 0, 0, 0);
@@ -81,7 +96,8 @@ void TMainForm::ResetImages() {
 }
 
 void TMainForm::ReleaseImages() {
-    for (BitmapHandle* h : {&WorkBitmap, &OriginalBitmap, &UndoBitmap})
+    History.Clear();
+    for (BitmapHandle* h : {&WorkBitmap, &OriginalBitmap})
         if (h->Allocated()) L_FreeBitmap(h);
 }
 
@@ -125,13 +141,22 @@ bool TMainForm::ReadPictureFile(const QString& path, BitmapHandle* loaded, int64
     return false;
 }
 
-void TMainForm::ShowLoadedPicture(BitmapHandle loaded, const QString& statusName) {
+void TMainForm::ShowLoadedPicture(BitmapHandle loaded, const QString& statusName,
+                                  const QString& stepName) {
     NoticePanel->hide();
+    // The picture before, with its original and its name, is the state the open is undone to.
+    if (!stepName.isEmpty()) {
+        UndoDocument doc = Document();
+        History.RecordReplace(doc, stepName);
+    }
     ResetImages();
     WorkBitmap = std::move(loaded);
     StatusFileName = statusName;
     SetStatusPanelText(2, StatusFileName);
     FinishLoad();
+    History.NoteDocument(Document());
+    if (!stepName.isEmpty()) History.MarkClean(Document(), CurrentFilePath);
+    HistoryChanged();
 }
 
 void TMainForm::FinishLoad() {
@@ -179,14 +204,14 @@ void TMainForm::OpenChosenFile(const QString& path) {
         }
         CurrentFilePath = path;
         SetStatusPanelText(1, QString::number(elapsed) + "ms");
-        ShowLoadedPicture(std::move(loaded), path);
+        ShowLoadedPicture(std::move(loaded), path, OpenStepName());
     } catch (...) {
     }
 }
 
 bool TMainForm::ConfirmSaveChanges(bool* discarded) {
     if (discarded) *discarded = false;
-    if (!Modified || !UndoBitmap.Allocated()) return true;
+    if (!Modified || History.StateCount() < 2) return true;
     // 취소 (also Esc and the title bar's close) goes back to the picture: the caller stops.
     Answer answer = Current().Messages->Show(
         this, tr("이미지가 변경 되었습니다.\r\n\r\n변경된 이미지를 저장 하시겠습니까?."), MessageCaption,
@@ -212,7 +237,7 @@ void TMainForm::OpenImagePath(const QString& path) {
         BitmapHandle loaded;
         if (!ReadPictureFile(path, &loaded, nullptr)) return;
         CurrentFilePath = path;
-        ShowLoadedPicture(std::move(loaded), path);
+        ShowLoadedPicture(std::move(loaded), path, OpenStepName());
     } catch (...) {
     }
 }
@@ -224,7 +249,7 @@ bool TMainForm::OpenImagePathTimed(const QString& path) {
         if (!ReadPictureFile(path, &loaded, &elapsed)) return false;
         SetStatusPanelText(1, QString::number(elapsed) + "ms");
         // Doubled separators collapse once, as the strip's paths always had them collapsed.
-        ShowLoadedPicture(std::move(loaded), ReplaceAll(path, "//", "/"));
+        ShowLoadedPicture(std::move(loaded), ReplaceAll(path, "//", "/"), OpenStepName());
         return true;
     } catch (...) {
         return false;
@@ -284,6 +309,7 @@ bool TMainForm::SaveImageAs() {
     }
     if (result > 0) {
         Modified = false;
+        History.MarkClean(Document(), fileName);
         if (Arguments.size() >= 3 && !Arguments[1].isEmpty() && !Arguments[2].isEmpty()) {
             bool number = false;
             uint64_t host = Arguments[1].toULongLong(&number);
@@ -320,34 +346,54 @@ void TMainForm::actFileNewExecute() {
     // The edits go with the picture: they are saved or given up by the user's answer first.
     if (!ConfirmSaveChanges()) return;
     Modified = false;
-    if (UndoBitmap.Allocated()) L_FreeBitmap(&UndoBitmap);
+    History.Clear();
     NoticePanel->show();
     ResetZoom();
     ClearStatusBar();
     ResetImages();
     CenterNoticePanel();
     RefreshWorkArea();
+    HistoryChanged();
 }
 
-void TMainForm::actEditUndoExecute() {
+void TMainForm::actEditUndoExecute() { JumpToHistoryState(History.Current() - 1); }
+
+void TMainForm::actEditRedoExecute() { JumpToHistoryState(History.Current() + 1); }
+
+void TMainForm::JumpToHistoryState(int state) {
+    // A running library call owns WorkBitmap: the walk waits for no one, it is refused.
+    if (Busy()) {
+        QApplication::beep();
+        return;
+    }
     try {
-        if (!UndoBitmap.Allocated()) return;
-        if (WorkBitmap.Allocated()) L_FreeBitmap(&WorkBitmap);
-        L_CopyBitmap(&WorkBitmap, &UndoBitmap);
-        L_FreeBitmap(&UndoBitmap);
+        if (state < 0 || state >= History.StateCount() || state == History.Current()) return;
+        bool walked;
+        {
+            THourglass wait;
+            walked = History.JumpTo(state, Document());
+        }
+        if (History.Current() != state && !walked) QApplication::beep();
+        // Back at the state last opened or saved, the picture is as its file has it.
+        Modified = !History.IsClean();
+        CropRect = TRect{};
         RefreshStatusBar();
         RefreshWorkArea();
     } catch (...) {
     }
+    HistoryChanged();
 }
 
 void TMainForm::TBXItemOriginalImgClick() {
     // Without an original there is nothing to go back to: freeing the working picture would
     // only lose it.
     if (OriginalBitmap.Allocated()) {
+        // A step of its own, so that the edits it sets aside come back with undo.
+        PushUndo(StepCaption("TBXItemOriginalImg", 0));
         Modified = false;
         if (WorkBitmap.Allocated()) L_FreeBitmap(&WorkBitmap);
         L_CopyBitmap(&WorkBitmap, &OriginalBitmap);
+        History.MarkAlsoClean(Document());
     }
     RefreshStatusBar();
     RefreshWorkArea();
@@ -371,7 +417,7 @@ void TMainForm::actEditPasteExecute() {
     THourglass wait;
     Finally closing{[this, &temp] {
         if (WorkBitmap.Allocated()) L_ChangeBitmapViewPerspective(&WorkBitmap, &WorkBitmap, 0);
-        if (OriginalBitmap.Allocated()) L_FreeBitmap(&OriginalBitmap);
+        History.RetireOriginal(OriginalBitmap);
         if (WorkBitmap.Allocated()) L_CopyBitmap(&OriginalBitmap, &WorkBitmap);
         L_FreeBitmap(&temp);
         RefreshWorkArea();

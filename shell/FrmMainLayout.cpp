@@ -455,6 +455,18 @@ void TMainForm::BuildToolbar() {
         SubTBXToolbar->addAction(a);
         if (QWidget* w = SubTBXToolbar->widgetForAction(a)) w->installEventFilter(this);
         if (e.Command == "btnCrop") btnCrop = a;
+        if (e.Command == "actEditUndo") {
+            // The history list drops down from beside the undo button.
+            auto* button = qobject_cast<QToolButton*>(SubTBXToolbar->widgetForAction(a));
+            HistoryMenu = new QMenu(button);
+            HistoryMenu->setObjectName("HistoryMenu");
+            HistoryMenu->setToolTipsVisible(false);
+            connect(HistoryMenu, &QMenu::aboutToShow, this, [this] { RefreshHistoryMenu(); });
+            if (button) {
+                button->setMenu(HistoryMenu);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
     }
 }
 
@@ -572,6 +584,8 @@ void TMainForm::AssignShortcuts() {
         {"actEditPaste", QKeySequence("Ctrl+V")},
     };
     for (const auto& [command, key] : stored) CommandAction(command)->setShortcut(key);
+    // Redo answers both keys desktop programs use for it.
+    CommandAction("actEditRedo")->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     for (const AssignedShortcut& s : CodeShortcuts()) {
         // The keypad's + and -. X servers' key events reach the shortcut map without the
         // keypad modifier (Qt drops it when it lists the keys an event may stand for), so the

@@ -355,7 +355,7 @@ void TMainForm::ScrollPaintBoxDblClick() {
         clamped.Right = std::min(clamped.Right, WorkBitmap.Width);
         clamped.Bottom = std::min(clamped.Bottom, WorkBitmap.Height);
         if (clamped.Right <= clamped.Left || clamped.Bottom <= clamped.Top) return;
-        PushUndo();
+        PushUndo(StepCaption("TBXItemImageCrop", 0));
         ClampCropRect();
         BitmapHandle temp;
         L_CopyBitmapRect(&temp, &WorkBitmap, CropRect.Left, CropRect.Top,

@@ -90,8 +90,7 @@ bool IsExchangeFileName(const QString& name) {
            picture.match(name).hasMatch();
 }
 
-TSystemFolderLock::TSystemFolderLock() {
-    const QString folder = SystemFolderPath();
+TFolderLock::TFolderLock(const QString& folder, bool (*leftover)(const QString& name)) {
     if (folder.isEmpty()) return;
     Fd = ::open(QFile::encodeName(folder + ".kivoEditor.lock").constData(),
                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -100,13 +99,24 @@ TSystemFolderLock::TSystemFolderLock() {
     if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names)
-            if (IsExchangeFileName(name) && QFile::remove(folder + name)) ++RemovedFiles;
+            if (leftover(name) && QFile::remove(folder + name)) ++RemovedFiles;
     }
     ::flock(Fd, LOCK_SH);
 }
 
-TSystemFolderLock::~TSystemFolderLock() {
+TFolderLock::~TFolderLock() {
     if (Fd >= 0) ::close(Fd);
+}
+
+QString CacheFolderPath() {
+    QString home = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (home.isEmpty()) home = QDir::homePath() + "/.cache";
+    const QString folder = WithSlash(QDir::cleanPath(home + "/kivo"));
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder)) return {};
+        chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    return folder;
 }
 
 QString ProgramFilesPath() {

@@ -35,22 +35,33 @@ inline const QString PluginOriginalFileName = QStringLiteral("OriKivoEffectImage
 inline const QString PluginPreviewFileName = QStringLiteral("WokKivoEffectImage.Bmp");
 bool IsExchangeFileName(const QString& name);
 
-// Held by a running editor for its whole life (a shared lock on SystemFolderPath() +
-// ".kivoEditor.lock"). Made when no other editor holds it, it first removes the exchange files
-// an earlier run left behind (one killed while a picture was handed on); the settings and the
-// wallpaper are never touched.
-class TSystemFolderLock {
+// Held by a running editor for its whole life: a shared lock on folder + ".kivoEditor.lock".
+// Made when no other editor holds it, it first removes the files an earlier run left behind
+// (one that was killed) for which leftover is true; other files are never touched.
+class TFolderLock {
 public:
-    TSystemFolderLock();
-    ~TSystemFolderLock();
-    TSystemFolderLock(const TSystemFolderLock&) = delete;
-    TSystemFolderLock& operator=(const TSystemFolderLock&) = delete;
+    TFolderLock(const QString& folder, bool (*leftover)(const QString& name));
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
     int Removed() const { return RemovedFiles; }
 
 private:
     int Fd = -1;
     int RemovedFiles = 0;
 };
+
+// The folder lock of SystemFolderPath(): the exchange files a killed run left are removed; the
+// settings and the wallpaper are never touched.
+class TSystemFolderLock : public TFolderLock {
+public:
+    TSystemFolderLock() : TFolderLock(SystemFolderPath(), IsExchangeFileName) {}
+};
+
+// The user's cache folder for the program, ending in "/": $XDG_CACHE_HOME/kivo/
+// (~/.cache/kivo/), created with mode 0700; empty when it cannot be created.
+QString CacheFolderPath();
+
 // The folder under which "KIVO Image Editor/" holds the program's content, ending in "/":
 // $KIVO_PROGRAM_FILES when set, else $XDG_DATA_HOME/.
 QString ProgramFilesPath();

@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(ApplyColorDepthRecipe(&expected, recipe), SUCCESS);
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, bpp);
         QVERIFY(SamePixels(f.Form->WorkBitmap, expected));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
         QCOMPARE(f.Form->StatusPanelText(5), QString("64×48×%1b").arg(bpp));
     }
 
@@ -216,7 +216,7 @@ private slots:
         f.Click("menu", "명도/대조/감마");
         QVERIFY(*ran);
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
     }
 
     // The sliders' values reach the picture through the same calls as the preview, 900 as 700.
@@ -272,7 +272,7 @@ private slots:
         }
         QVERIFY(!SamePixels(expected, before));
         QVERIFY(SamePixels(f.Form->WorkBitmap, expected));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
     }
 
     // The preview shows the adjustment: a brighter picture on screen after the slider moves.
@@ -367,7 +367,7 @@ private slots:
         BitmapHandle expected = palette;
         L_ColorResBitmap(&expected, &expected, 24, CRF_BYTEORDERBGR);
         QVERIFY(SamePixels(f.Form->WorkBitmap, expected));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QCOMPARE(f.Form->StatusPanelText(5), QString("50×30×24b"));
     }
 
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(!temp.isEmpty());
         QVERIFY(!QFile::exists(temp));
         QVERIFY(SamePixels(f.Form->WorkBitmap, photo));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 
     // The preview shows the picture after a JPEG round trip at the slider's factor.
@@ -624,7 +624,7 @@ private slots:
         QCOMPARE(int(GetRValue(corner)) + int(GetGValue(corner)) + int(GetBValue(corner)),
                  3 * 128 + std::clamp(offset, -128, 127));
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
     }
 
     void RgbUpDownsInitialValuesAndCancel() {
@@ -649,7 +649,7 @@ private slots:
         f.Click("menu", "빨강(R)/초록(G)/파랑(B)");
         QVERIFY(*ran);
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 
     // The banner strip of the dialogs shows the banner file and opens the home page on a click.

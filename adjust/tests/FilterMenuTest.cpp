@@ -88,7 +88,7 @@ private slots:
         f.Click(place, caption);
         QVERIFY(SamePixels(f.Form->WorkBitmap, Filtered(before, number)));
         QVERIFY(!SamePixels(f.Form->WorkBitmap, before));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
         QVERIFY(f.Form->Modified);
     }
 
@@ -172,7 +172,7 @@ private slots:
         }
         ApplyFilterByNumber(*f.Form, 5);
         QVERIFY(!f.Form->WorkBitmap.Allocated());
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(!f.Form->Modified);
         QVERIFY(f.Fakes.Messages.Asked.empty());
     }
@@ -182,27 +182,33 @@ private slots:
         const BitmapHandle before = Photo(30, 20);
         f.Load(before);
         ApplyFilterByNumber(*f.Form, -1);
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(!f.Form->Modified);
         f.Form->RunCommand("ImgApplyFilter", -5);  // negative tags are ignored
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         ApplyFilterByNumber(*f.Form, 15);
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
-        QVERIFY(f.Form->UndoBitmap.Allocated());
+        QVERIFY(f.Form->UndoBitmap().Allocated());
         QVERIFY(f.Form->Modified);
     }
 
-    void ToolbarOriginalTakesNoUndo() {
+    void ToolbarOriginalIsAStepOfTheHistory() {
         Fixture f;
         const BitmapHandle original = Photo(60, 40);
         f.Load(original);
         f.Click("menu", "모자이크 (Mosaic)");
         const BitmapHandle mosaic = f.Form->WorkBitmap;
         f.Click("menu", "반전 (Invert)");
+        const BitmapHandle inverted = f.Form->WorkBitmap;
         f.Click("toolbar", "원본이미지");
         QVERIFY(SamePixels(f.Form->WorkBitmap, original));
         QVERIFY(!f.Form->Modified);
-        QVERIFY(SamePixels(f.Form->UndoBitmap, mosaic));  // still the copy the invert took
+        // The edits it set aside come back with undo, one step at a time.
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), inverted));
+        QVERIFY(f.Form->RunCommand("actEditUndo"));
+        QVERIFY(SamePixels(f.Form->WorkBitmap, inverted));
+        QVERIFY(f.Form->RunCommand("actEditUndo"));
+        QVERIFY(SamePixels(f.Form->WorkBitmap, mosaic));
     }
 
     void PanelIsOffAndCursorBusyOnlyWhileAFilterRuns() {

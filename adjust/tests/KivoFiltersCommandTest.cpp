@@ -55,7 +55,7 @@ using CombineOp = int (*)(int, int);
 
 struct Fixture : EditorFixture {
     bool UnchangedWithoutUndo(const BitmapHandle& before) const {
-        return SamePixels(Form->WorkBitmap, before) && !Form->UndoBitmap.Allocated() &&
+        return SamePixels(Form->WorkBitmap, before) && !Form->UndoBitmap().Allocated() &&
                !Form->Modified;
     }
 };
@@ -95,7 +95,7 @@ private slots:
                 const BitmapHandle expected = c.Expected(To24(picture));
                 f.Click(place, QString::fromUtf8(std::string(place) == "menu" ? c.Menu : c.Panel));
                 QVERIFY2(SamePixels(f.Form->WorkBitmap, expected), c.Menu);
-                QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+                QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
                 QVERIFY(f.Form->Modified);
             }
         }
@@ -114,7 +114,7 @@ private slots:
         }
         QVERIFY(f.Fakes.Messages.Asked.empty());
         QVERIFY(f.Fakes.Pickers.Inputs.empty());
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 
     void LineFrameAsksTheWidth() {
@@ -140,7 +140,7 @@ private slots:
             FilterButtonize(expected, uint8_t(c.Width), 150);
             QVERIFY(SamePixels(f.Form->WorkBitmap, expected));
             // Width 0 still takes the undo copy.
-            QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+            QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
         }
     }
 
@@ -165,7 +165,7 @@ private slots:
             BitmapHandle expected = picture;
             QVERIFY(MakeTiles(expected, 3));
             QVERIFY(SamePixels(f.Form->WorkBitmap, expected));
-            QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+            QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
         }
     }
 
@@ -197,7 +197,7 @@ private slots:
                         }));
         QVERIFY(firstWasComic);
         QVERIFY(SamePixels(f.Form->WorkBitmap, comic(200, 120)));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
     }
 
     void ComicCancelAndTheSliderPair() {
@@ -213,7 +213,7 @@ private slots:
                             form->btnCANCEL->click();
                         }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, To24(picture)));  // only made 24-bit
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         // Without a picture: the message.
         Fixture empty;
         QVERIFY(!Drive([&] { empty.Form->RunCommand("actHightClassComicFilter"); },
@@ -253,7 +253,7 @@ private slots:
             L_ChangeBitmapIntensity(&w, 150);
             L_ChangeBitmapContrast(&w, 120);
             QVERIFY(SamePixels(f.Form->WorkBitmap, w));
-            QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+            QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
             QCOMPARE(preview.Width, 120);  // fits 263 × 215 without enlarging
         }
         Fixture empty;
@@ -286,7 +286,7 @@ private slots:
         L_AverageFilterBitmap(&t, 10);
         L_CombineBitmap(&w, 0, 0, w.Width, w.Height, &t, 0, 0, 0x0900);
         QVERIFY(SamePixels(f.Form->WorkBitmap, w));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
     }
 
     // Each label does what its caption names, against a plain per-pixel reference (picture op
@@ -338,7 +338,7 @@ private slots:
         QVERIFY(Drive([&] { f.Click("menu", "비트맵"); },
                         [](QWidget* dialog) { qobject_cast<TPixelForm*>(dialog)->btnOK->click(); }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, picture));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
         QVERIFY(f.Form->Modified);
     }
 
@@ -366,7 +366,7 @@ private slots:
         QVERIFY(previewed);
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);
         QVERIFY(!SamePixels(f.Form->WorkBitmap, To24(picture)));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, To24(picture)));  // promoted before the dialog
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), To24(picture)));  // promoted before the dialog
     }
 };
 

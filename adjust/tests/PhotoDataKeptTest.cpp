@@ -168,7 +168,7 @@ private slots:
             OkToEveryDialog ok;
             f.Form->RunCommand(command, tag);
         }
-        if (!f.Form->UndoBitmap.Allocated() || !f.Form->WorkBitmap.Allocated())
+        if (!f.Form->UndoBitmap().Allocated() || !f.Form->WorkBitmap.Allocated())
             return;  // the picture was not changed
         const auto& kept = f.Form->WorkBitmap.Metadata;
         QVERIFY2(kept, "the result has no EXIF, XMP or ICC");

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(preview.Height, 100);
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);
         QVERIFY(SamePixels(f.Form->WorkBitmap, Mosaic(promoted, 3)));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, promoted));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), promoted));
         QVERIFY(f.Form->Modified);
         QCOMPARE(f.Form->ZoomPercent, 100);
         QCOMPARE(f.Form->StatusPanelText(4), QString("100 %"));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(preview.Height, 100);
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);  // the promotion stays
         QVERIFY(SamePixels(f.Form->WorkBitmap, promoted));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());  // cancelled: no undo copy taken
+        QVERIFY(!f.Form->UndoBitmap().Allocated());  // cancelled: no undo copy taken
         QVERIFY(!f.Form->Modified);
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(f.ExchangeFilesGone());
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!f.Run(111, [](QWidget* dialog) { dialog->close(); }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
         QVERIFY(!f.Form->Modified);
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(f.Fakes.Messages.Asked.empty());
         QVERIFY(f.ExchangeFilesGone());
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(QDir().mkpath(f.ImagePath + "/keep"));
         f.Load(Photo(40, 30, 8));
         QVERIFY(!f.Run(111, [](QWidget* dialog) { Click(dialog, "btnCANCEL"); }));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(!f.Form->Modified);
         QCOMPARE(f.Form->WorkBitmap.BitsPerPixel, 24);  // the promotion is not undone
         QCOMPARE(f.Form->ZoomPercent, 100);
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(f.Fakes.Messages.Asked[0].Text,
                  QString("필터를 적용할 이미지가 존재하지 않습니다."));
         QCOMPARE(f.Fakes.Messages.Asked[0].Caption, MessageCaption);
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(f.ExchangeFilesGone());
     }
 
@@ -246,13 +246,13 @@ private slots:
         const BitmapHandle photo = Photo(160, 120);
         f.Load(photo);
         f.Click("menu", "세피아 (Sepia)");
-        QVERIFY(SamePixels(f.Form->UndoBitmap, photo));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), photo));
         const BitmapHandle sepia = f.Form->WorkBitmap;
         QVERIFY(!SamePixels(sepia, photo));
         QVERIFY(Drive([&] { f.Click("menu", "가우시안 블러 (GaussianBlur)"); },
                       [](QWidget* dialog) { Click(dialog, "btnCANCEL"); }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, sepia));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, photo));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), photo));
         QVERIFY(f.Form->Modified);
         f.Click("menu", "취소");
         QVERIFY(SamePixels(f.Form->WorkBitmap, photo));
@@ -297,7 +297,7 @@ private slots:
                                 Click(dialog, "btnOK");
                             }));
             QVERIFY2(!SamePixels(f.Form->WorkBitmap, picture), qPrintable(caption));
-            QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+            QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
             QVERIFY(f.Form->Modified);
             QVERIFY(f.ExchangeFilesGone());
         }

@@ -127,7 +127,7 @@ private slots:
                 if (!InEllipse(StrokeRect(Eyes[0]), x, y) && !InEllipse(StrokeRect(Eyes[1]), x, y))
                     QVERIFY2(L_GetPixelColor(&result, x, y) == L_GetPixelColor(&picture, x, y),
                              qPrintable(QString("%1,%2").arg(x).arg(y)));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
     }
 
     void StrokeDrawnWithTheRealMouse() {
@@ -156,7 +156,7 @@ private slots:
             d.btnOK->click();
         }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, picture));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, picture));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), picture));
         QVERIFY(f.Form->Modified);
     }
 
@@ -169,7 +169,7 @@ private slots:
             d.btnCANCEL->click();
         }));
         QVERIFY(SamePixels(f.Form->WorkBitmap, picture));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 
     void StrengthAndColourReapplyTheLatestStrokeOnly() {
@@ -272,7 +272,7 @@ private slots:
         Fixture f;
         f.Form->RunCommand("actHightClassRedEye");
         QVERIFY(f.Fakes.Messages.Asked.empty());
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 };
 

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(L_CopyBitmapRect(&part, &f.Form.WorkBitmap, origin.x(), origin.y(), w, h),
                  int(SUCCESS));
         QVERIFY(ShowsQuadrants(part, QRect(0, 0, w, h)));
-        QVERIFY(SamePixels(f.Form.UndoBitmap, f.Before));
+        QVERIFY(SamePixels(f.Form.UndoBitmap(), f.Before));
     }
 
     void DraggedRectangleEitherWayTakesTheSameArea() {

@@ -139,7 +139,7 @@ private slots:
         });
         QCOMPARE(expected, FrameOf(1, 2));
         QVERIFY(SamePixels(f.Form.WorkBitmap, CamFixture::Picture(expected)));
-        QVERIFY(SamePixels(f.Form.UndoBitmap, opened));
+        QVERIFY(SamePixels(f.Form.UndoBitmap(), opened));
         // A picture had been opened: it stays the original.
         QVERIFY(SamePixels(f.Form.OriginalBitmap, opened));
     }
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(f.Form.WorkBitmap.Width, 16);
         for (int x = 0; x < 16; ++x)
             QCOMPARE(L_GetPixelColor(&f.Form.WorkBitmap, x, 5), L_GetPixelColor(&before, x, 5));
-        QVERIFY(!f.Form.UndoBitmap.Allocated());
+        QVERIFY(!f.Form.UndoBitmap().Allocated());
         QVERIFY(!f.Form.Modified);
     }
 

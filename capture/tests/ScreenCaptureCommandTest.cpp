@@ -95,7 +95,7 @@ private slots:
         QVERIFY(f.Form.isVisible());
         QVERIFY(SamePixels(f.Form.WorkBitmap, f.Screen.Part(QRect(0, 0, 400, 300))));
         QVERIFY(SamePixels(f.Form.OriginalBitmap, f.Form.WorkBitmap));
-        QVERIFY(SamePixels(f.Form.UndoBitmap, f.Before));
+        QVERIFY(SamePixels(f.Form.UndoBitmap(), f.Before));
         QCOMPARE(f.Form.StatusPanelText(2), CapturedPictureName);
     }
 
@@ -131,7 +131,7 @@ private slots:
         QTRY_VERIFY(!SCaptureForm);
         QVERIFY(SamePixels(f.Form.WorkBitmap, f.Screen.Part(QRect(52, 42, 96, 76))));
         QVERIFY(SamePixels(f.Form.OriginalBitmap, f.Form.WorkBitmap));
-        QVERIFY(SamePixels(f.Form.UndoBitmap, f.Before));
+        QVERIFY(SamePixels(f.Form.UndoBitmap(), f.Before));
     }
 
     void DragInOneDirectionOnlyShowsNoMenu() {
@@ -159,7 +159,7 @@ private slots:
         QTRY_VERIFY(!SCaptureForm);
         QVERIFY(f.Form.isVisible());
         QVERIFY(f.Unchanged());
-        QVERIFY(SamePixels(f.Form.UndoBitmap, f.Before));  // taken all the same
+        QVERIFY(SamePixels(f.Form.UndoBitmap(), f.Before));  // taken all the same
     }
 
     void ExitEntryClosesAndShowsTheMainWindow() {
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(SamePixels(f.Form.WorkBitmap, f.Screen.Part(f.Screen.Window)));
         // The original stays the picture as opened.
         QVERIFY(SamePixels(f.Form.OriginalBitmap, f.Before));
-        QVERIFY(SamePixels(f.Form.UndoBitmap, f.Before));
+        QVERIFY(SamePixels(f.Form.UndoBitmap(), f.Before));
     }
 
     void ObjectOverlayLeftWithoutAClickCapturesNothing() {

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(work.BitsPerPixel, 24);
         QCOMPARE(L_GetPixelColor(&work, photoLeft, photoTop), RGBColor(10, 200, 30));
         QCOMPARE(L_GetPixelColor(&work, 679, 539), RGBColor(200, 0, 0));
-        QCOMPARE(editor.Form->UndoBitmap.Width, 640);
+        QCOMPARE(editor.Form->UndoBitmap().Width, 640);
         QVERIFY(editor.Form->Modified);
     }
 
@@ -273,7 +273,7 @@ private slots:
             form->btnOK->click();
         }));
         QVERIFY(SamePixels(editor.Form->WorkBitmap, picture));
-        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->UndoBitmap().Allocated());
         QVERIFY(!editor.Form->Modified);
         QVERIFY(editor.Fakes.Messages.Asked.empty());
     }
@@ -292,7 +292,7 @@ private slots:
             form->btnOK->click();
         }));
         QVERIFY(SamePixels(editor.Form->WorkBitmap, picture));
-        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->UndoBitmap().Allocated());
         QVERIFY(!editor.Form->Modified);
         QCOMPARE(int(editor.Fakes.Messages.Asked.size()), 1);
         QVERIFY(editor.Fakes.Messages.Asked[0].Text.startsWith("선택한 액자를 사진에 넣지 못했습니다."));
@@ -348,7 +348,7 @@ private slots:
         }));
         QCOMPARE(editor.Form->WorkBitmap.Width, 64);
         QVERIFY(!editor.Form->Modified);
-        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->UndoBitmap().Allocated());
     }
 
     void NoPictureGivesTheMessages() {
@@ -503,7 +503,7 @@ private slots:
             form->btnOK->click();
         }));
         QVERIFY(SamePixels(editor.Form->WorkBitmap, picture));
-        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->UndoBitmap().Allocated());
         QVERIFY(!editor.Form->Modified);
         QCOMPARE(int(editor.Fakes.Messages.Asked.size()), 1);
         QVERIFY(editor.Fakes.Messages.Asked[0].Text.startsWith("선택한 테두리를 사진에 넣지 못했습니다."));
@@ -534,7 +534,7 @@ private slots:
         QCOMPARE(L_GetPixelColor(&work, 300, 240), RGBColor(255, 0, 0));
         QCOMPARE(L_GetPixelColor(&work, 340, 240), RGBColor(0, 0, 100));
         QVERIFY(editor.Form->Modified);
-        QCOMPARE(L_GetPixelColor(&editor.Form->UndoBitmap, 10, 470), RGBColor(0, 0, 100));
+        QCOMPARE([&] { const BitmapHandle undo = editor.Form->UndoBitmap(); return L_GetPixelColor(&undo, 10, 470); }(), RGBColor(0, 0, 100));
     }
 };
 

@@ -165,7 +165,7 @@ private slots:
         f.Form->RunCommand("actHightClassAccessory");
         QVERIFY(seen);
         QVERIFY(QDir(folder).exists());
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 
     void AccessoryPresetDragAndASecondAccessory() {
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(asked.ButtonsShown, Buttons::YesNo);
         QCOMPARE(SamePixels(f.Form->WorkBitmap, before), !yes);
         // OK always leaves an undo step.
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
     }
 
     // Typing and dragging the text work on what the preview shows: the full-size picture is not

@@ -226,7 +226,7 @@ private slots:
         QDir::setCurrent(previous);
         QVERIFY(!opened);
         QVERIFY(SamePixels(editor.Form->WorkBitmap, before));
-        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->UndoBitmap().Allocated());
         QVERIFY(QDir(cwd.path()).entryList(QDir::Files).isEmpty());
     }
 
@@ -271,7 +271,7 @@ private slots:
         // Left of the picture the horizontal gradient runs from white to black.
         QCOMPARE(L_GetPixelColor(&work, 0, 0), RGBColor(255, 255, 255));
         QVERIFY(GetRValue(L_GetPixelColor(&work, 1023, 0)) < 3);
-        QVERIFY(SamePixels(editor.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(editor.Form->UndoBitmap(), before));
         QVERIFY(!QFile::exists(LayerTempPath()));
     }
 
@@ -307,7 +307,7 @@ private slots:
         editor.Load(TestPhoto(120, 80));
         editor.Form->PushUndo();
         L_FillBitmap(&editor.Form->WorkBitmap, RGBColor(1, 2, 3));
-        const BitmapHandle work = editor.Form->WorkBitmap, undo = editor.Form->UndoBitmap;
+        const BitmapHandle work = editor.Form->WorkBitmap, undo = editor.Form->UndoBitmap();
         bool existed = false;
         QVERIFY(Drive([&] { editor.Click("menu", "레이어 삽입"); }, [&](QWidget* d) {
             auto* form = qobject_cast<TLayerForm*>(d);
@@ -317,7 +317,7 @@ private slots:
         }));
         QVERIFY(existed);
         QVERIFY(SamePixels(editor.Form->WorkBitmap, work));
-        QVERIFY(SamePixels(editor.Form->UndoBitmap, undo));
+        QVERIFY(SamePixels(editor.Form->UndoBitmap(), undo));
         QVERIFY(!QFile::exists(LayerTempPath()));
     }
 
@@ -347,7 +347,7 @@ private slots:
         const BitmapHandle& work = editor.Form->WorkBitmap;
         QCOMPARE(L_GetPixelColor(&work, 200, 150), RGBColor(100, 87, 149));  // the layer, blended
         QCOMPARE(L_GetPixelColor(&work, 5, 5), RGBColor(100, 50, 0));
-        QVERIFY(SamePixels(editor.Form->UndoBitmap, photo));
+        QVERIFY(SamePixels(editor.Form->UndoBitmap(), photo));
         QVERIFY(editor.Form->Modified);
         QCOMPARE(editor.Fakes.Messages.Asked.size(), size_t(1));
         const QString told = editor.Fakes.Messages.Asked[0].Text;
@@ -391,7 +391,7 @@ private slots:
                      told.contains(reason),
                  qPrintable(told));
         QVERIFY(SamePixels(editor.Form->WorkBitmap, before));
-        QVERIFY(!editor.Form->UndoBitmap.Allocated());
+        QVERIFY(!editor.Form->UndoBitmap().Allocated());
         QVERIFY(!editor.Form->Modified);
     }
 };

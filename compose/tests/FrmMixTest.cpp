@@ -146,9 +146,9 @@ private slots:
             // Outside the default shape the black fill, inside it the photo.
             QCOMPARE(L_GetPixelColor(&work, 2, 2), RGBColor(0, 0, 0));
             QCOMPARE(L_GetPixelColor(&work, 200, 150), L_GetPixelColor(&photo, 200, 150));
-            QVERIFY(kivo::test::SamePixels(editor.Form->UndoBitmap, photo));
+            QVERIFY(kivo::test::SamePixels(editor.Form->UndoBitmap(), photo));
         } else {
-            QVERIFY(!editor.Form->UndoBitmap.Allocated());
+            QVERIFY(!editor.Form->UndoBitmap().Allocated());
         }
     }
 };

@@ -118,7 +118,7 @@ private slots:
         for (const char* never : {"XResolution", "Date Time Original", "Resolution Unit"})
             QVERIFY2(!shown.ByName.count(never), never);
         // Looking changes nothing: no undo copy, not modified.
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(!f.Form->Modified);
     }
 

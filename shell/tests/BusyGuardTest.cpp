@@ -75,7 +75,7 @@ private slots:
         QVERIFY(form.WorkBitmap.Allocated());
         QVERIFY(kivo::test::SamePixels(form.WorkBitmap, expected));  // the filter alone
         QCOMPARE(form.StatusFileName, QString());                    // the drop was not opened
-        QVERIFY(form.UndoBitmap.Allocated());
+        QVERIFY(form.UndoBitmap().Allocated());
         // The close was put off, not dropped: it happens once the call is over.
         QVERIFY(form.isVisible());
         QTRY_VERIFY(!form.isVisible());

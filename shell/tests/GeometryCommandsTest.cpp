@@ -97,7 +97,7 @@ private slots:
                 QCOMPARE(L_GetPixelColor(&after, p.x(), p.y()), L_GetPixelColor(&before, x, y));
             }
         QVERIFY(f.Form->Modified);
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
     }
 
     void FourQuarterTurnsGiveThePictureBack() {
@@ -127,7 +127,7 @@ private slots:
             seen << QString("%1 %2 undo:%3 status:%4")
                         .arg(button->isEnabled() ? "on" : "off")
                         .arg(f.Form->WorkBitmap.Width)
-                        .arg(f.Form->UndoBitmap.Allocated())
+                        .arg(f.Form->UndoBitmap().Allocated())
                         .arg(f.Form->StatusPanelText(5));
         });
         f.Form->RunCommand("actImageRotate");
@@ -143,7 +143,7 @@ private slots:
               "actImageFlipV", "actImageFlipH", "actImageSizeControl"}) {
             QVERIFY(f.Form->RunCommand(command));
             QVERIFY2(!f.Form->WorkBitmap.Allocated(), command);
-            QVERIFY2(!f.Form->UndoBitmap.Allocated(), command);
+            QVERIFY2(!f.Form->UndoBitmap().Allocated(), command);
             QVERIFY2(!f.Form->Modified, command);
         }
         QVERIFY(f.Fakes.Messages.Asked.empty());
@@ -200,7 +200,7 @@ private slots:
         }
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(f.Form->Modified);
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
         QCOMPARE(f.Form->StatusPanelText(5), QString("%1×%2×24b").arg(w).arg(h));
     }
 
@@ -229,7 +229,7 @@ private slots:
         f.Form->RunCommand("actImageSizeControl");
         QVERIFY(*ran);
         QVERIFY(SamePixels(f.Form->WorkBitmap, flipped));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
         QVERIFY(f.Form->Modified);
         QCOMPARE(f.Fakes.Messages.Asked.size(), size_t(message ? 1 : 0));
         if (message) {
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(f.Fakes.Messages.Asked[0].Text, QString("이미지가 없습니다."));
         QCOMPARE(f.Fakes.Messages.Asked[0].Caption, MessageCaption);
         QCOMPARE(f.Fakes.Messages.Asked[0].IconShown, Icon::Information);
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
     }
 
     void ShearOfZeroWithOKStillTakesUndo() {
@@ -261,8 +261,8 @@ private slots:
         f.Form->RunCommand("actViewShearImage");
         QVERIFY(*ran);
         QVERIFY(f.Form->Modified);
-        QVERIFY(f.Form->UndoBitmap.Allocated());
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(f.Form->UndoBitmap().Allocated());
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
     }
 
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(during == nullptr);
         QVERIFY(L_GetStatusCallBack() == installed);
         QVERIFY(SamePixels(f.Form->WorkBitmap, before));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(!f.Form->Modified);
     }
 
@@ -359,7 +359,7 @@ private slots:
              {std::pair{0, 0}, {w.Width - 1, 0}, {0, w.Height - 1}, {w.Width - 1, w.Height - 1}})
             blue += L_GetPixelColor(&w, x, y) == RGBColor(0, 0, 255);
         QVERIFY(blue >= 2);
-        QVERIFY(SamePixels(f.Form->UndoBitmap, before));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), before));
         QVERIFY(f.Form->Modified);
         QCOMPARE(f.Form->StatusPanelText(5), QString("%1×%2×24b").arg(w.Width).arg(w.Height));
     }

@@ -466,7 +466,7 @@ private slots:
         f.Form->CurrentFilePath = f.Dir.filePath("edited.jpg");
         f.Form->PushUndo();
         L_PutPixelColor(&f.Form->WorkBitmap, 1, 1, RGBColor(1, 2, 3));
-        const BitmapHandle edited = f.Form->WorkBitmap, undo = f.Form->UndoBitmap;
+        const BitmapHandle edited = f.Form->WorkBitmap, undo = f.Form->UndoBitmap();
         f.Fakes.Messages.Answers.push_back(Answer::Cancel);
         if (way == "menu 종료") {
             f.Click("menu", "종료");
@@ -498,7 +498,7 @@ private slots:
         QVERIFY(f.Form->isVisible());
         QVERIFY(f.Form->Modified);
         QVERIFY(SamePixels(f.Form->WorkBitmap, edited));
-        QVERIFY(SamePixels(f.Form->UndoBitmap, undo));
+        QVERIFY(SamePixels(f.Form->UndoBitmap(), undo));
         QCOMPARE(f.Form->CurrentFilePath, f.Dir.filePath("edited.jpg"));
     }
 
@@ -655,7 +655,7 @@ private slots:
         L_FillBitmap(&f.Form->WorkBitmap, RGBColor(0, 0, 0));
         f.Form->actEditUndoExecute();
         QVERIFY(SamePixels(before, f.Form->WorkBitmap));
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         L_FillBitmap(&f.Form->WorkBitmap, RGBColor(9, 9, 9));
         f.Form->actEditUndoExecute();
         QCOMPARE(L_GetPixelColor(&f.Form->WorkBitmap, 3, 3), RGBColor(9, 9, 9));
@@ -670,7 +670,7 @@ private slots:
         f.Form->TBXItemOriginalImgClick();
         QVERIFY(!f.Form->Modified);
         QVERIFY(SamePixels(f.Form->OriginalBitmap, f.Form->WorkBitmap));
-        QVERIFY(f.Form->UndoBitmap.Allocated());
+        QVERIFY(f.Form->UndoBitmap().Allocated());
         // Without an original the working picture stays.
         L_FreeBitmap(&f.Form->OriginalBitmap);
         f.Form->Modified = true;
@@ -689,7 +689,7 @@ private slots:
         QCOMPARE(f.Fakes.Messages.Asked[0].Text, QString("\"붙여넣기\" 할 데이터가 없습니다."));
         QVERIFY(f.Fakes.Messages.Asked[0].IconShown == Icon::Information);
         QVERIFY(SamePixels(before, f.Form->WorkBitmap));
-        QVERIFY(SamePixels(before, f.Form->UndoBitmap));
+        QVERIFY(SamePixels(before, f.Form->UndoBitmap()));
         QVERIFY(SamePixels(before, f.Form->OriginalBitmap));
         QVERIFY(f.Form->Modified);
     }
@@ -718,7 +718,7 @@ private slots:
         f.Form->actFileNewExecute();
         QVERIFY(!f.Form->WorkBitmap.Allocated());
         QVERIFY(!f.Form->OriginalBitmap.Allocated());
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         QVERIFY(!f.Form->Modified);
         QCOMPARE(f.Form->ZoomPercent, 100);
         QVERIFY(!f.Form->NoticePanel->isHidden());
@@ -818,7 +818,7 @@ private slots:
         QCOMPARE(f.Form->WorkBitmap.Height, 20);
         QVERIFY(SamePixels(f.Form->WorkBitmap, picture, 100, 70));
         QCOMPARE(f.Form->CropRect, TRect{});
-        QVERIFY(f.Form->UndoBitmap.Allocated());
+        QVERIFY(f.Form->UndoBitmap().Allocated());
         QCOMPARE(f.Form->StatusPanelText(5), QString("20×20×24b"));
     }
 
@@ -843,7 +843,7 @@ private slots:
         f.Form->DragPoint = TPoint{2, 2};
         f.Form->ScrollPaintBoxDblClick();
         QCOMPARE(f.Form->WorkBitmap.Width, 120);
-        QVERIFY(!f.Form->UndoBitmap.Allocated());
+        QVERIFY(!f.Form->UndoBitmap().Allocated());
         f.Form->CropRect = TRect{};
         f.Form->ScrollPaintBoxDblClick();
         QCOMPARE(f.Form->WorkBitmap.Width, 120);
@@ -966,6 +966,9 @@ private slots:
             {"popup", "확대 (+)", 0, true},
             {"panel", "달력만들기", 0, false},
             {"menu", "코믹 캐릭터 만들기", 0, true},
+            {"menu", "다시 실행", 0, true},
+            {"toolbar", "다시 실행", 0, true},
+            {"popup", "다시 실행", 0, true},
         };
         for (const Row& r : rows) {
             const auto* e = find(r.Place, r.Caption);
@@ -986,13 +989,15 @@ private slots:
         QStringList toolbar;
         for (const auto& e : f.Form->EntryActions())
             if (e.Place == "toolbar") toolbar << e.Entry->Caption;
-        QCOMPARE(toolbar.size(), 18);
+        QCOMPARE(toolbar.size(), 19);
         QCOMPARE(toolbar.first(), QString("새작업"));
-        QCOMPARE(toolbar[10], QString("자르기"));
+        QCOMPARE(toolbar[5], QString("취  소"));
+        QCOMPARE(toolbar[6], QString("다시 실행"));
+        QCOMPARE(toolbar[11], QString("자르기"));
         QCOMPARE(toolbar.last(), QString("비트맵"));
 
-        // Popup: eleven entries with three separators.
-        QCOMPARE(f.Form->MainPopupMenu->actions().size(), 11);
+        // Popup: twelve entries with three separators (다시 실행 after 취소).
+        QCOMPARE(f.Form->MainPopupMenu->actions().size(), 12);
         QVERIFY(f.Form->MainPopupMenu->actions()[2]->isSeparator());
     }
 
@@ -1005,6 +1010,7 @@ private slots:
         };
         QCOMPARE(shortcutOf("actFileOpen"), QKeySequence("Ctrl+O"));
         QCOMPARE(shortcutOf("actEditUndo"), QKeySequence("Ctrl+Z"));
+        QCOMPARE(shortcutOf("actEditRedo"), QKeySequence("Ctrl+Y"));
         QCOMPARE(shortcutOf("actViewZoomIn"), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
         QCOMPARE(shortcutOf("actColorBW"), QKeySequence("Ctrl+1"));
         QCOMPARE(shortcutOf("actColorCT"), QKeySequence("Ctrl+8"));

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(f.Form->RunCommand("TBXItemFilterSepia"));
         QVERIFY(f.Form->Modified);
         const BitmapHandle sepia = f.Form->WorkBitmap;
-        const BitmapHandle undo = f.Form->UndoBitmap;
+        const BitmapHandle undo = f.Form->UndoBitmap();
         QVERIFY(!kivo::test::SamePixels(sepia, undo));
 
         // The question comes up inside the close; it is answered from a timer meanwhile.
@@ -70,7 +70,7 @@ private slots:
         QVERIFY(f.Form->isVisible());
         QVERIFY(f.Form->Modified);
         QVERIFY(kivo::test::SamePixels(f.Form->WorkBitmap, sepia));
-        QVERIFY(kivo::test::SamePixels(f.Form->UndoBitmap, undo));
+        QVERIFY(kivo::test::SamePixels(f.Form->UndoBitmap(), undo));
         buttons.sort();
         QStringList expected{"예(&Y)", "아니요(&N)", "취소"};
         expected.sort();

@@ -1,0 +1,169 @@
+// The working picture's history on a 24-megapixel photograph: 50 steps of mixed edits (point
+// filters, turns, mirrors, a crop, depth changes, edits over a band of rows), with
+//  - each step's cost on the window's thread (TUndoHistory::Record, what PushUndo calls) as a
+//    ratio to a memcpy of the picture into memory already in use and into fresh memory;
+//  - the process's resident memory against the history's memory budget, at its highest while
+//    the steps are taken and once the worker is done;
+//  - undo and redo of steps whose rows were moved to files (a budget small enough to spill all).
+//
+// Run: bench/editor_undo_bench [photo.jpg] (default: ImageMagick's rose scaled to 6000 × 4000,
+// with the plasma noise a camera's grain gives, written to a temporary folder).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "Memory.h"
+#include "UndoHistory.h"
+#include "kivo/imaging/Artistic.h"
+#include "kivo/imaging/ColorRes.h"
+#include "kivo/imaging/Colour.h"
+#include "kivo/imaging/File.h"
+#include "kivo/imaging/Geometry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+uint64_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One mixed edit, by number.
+void Edit(int i, BitmapHandle& w) {
+    switch (i % 10) {
+    case 0: L_InvertBitmap(&w); break;
+    case 1: L_FlipBitmap(&w); break;
+    case 2: L_ReverseBitmap(&w); break;
+    case 3: L_RotateBitmap(&w, 9000); break;
+    case 4: L_PosterizeBitmap(&w, 16); break;
+    case 5:  // red-eye, text, a small frame: a band of rows
+        for (int y = w.Height / 3; y < w.Height / 3 + 120; ++y) std::memset(w.Row(y) + 300, 0x40, 900);
+        break;
+    case 6: L_ColorResBitmap(&w, &w, 8, 0); break;
+    case 7: L_ColorResBitmap(&w, &w, 24, CRF_BYTEORDERBGR); break;
+    case 8: {
+        BitmapHandle crop;
+        L_CopyBitmapRect(&crop, &w, 10, 10, w.Width - 20, w.Height - 20);
+        w = std::move(crop);
+        break;
+    }
+    case 9: L_MosaicBitmap(&w, 4); break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KeepPictureMemory();
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir, cache;
+    QString photo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath("photo.jpg");
+    if (argc <= 1 &&
+        QProcess::execute("convert", {"rose:", "-resize", "6000x4000!", "(", "-size", "6000x4000",
+                                      "plasma:", "-colorspace", "gray", ")", "-compose",
+                                      "overlay", "-composite", "-quality", "90", photo}) != 0) {
+        std::fprintf(stderr, "ImageMagick could not make the photograph\n");
+        return 1;
+    }
+    BitmapHandle work, original;
+    if (L_LoadBitmap(photo.toStdString(), &work) != SUCCESS) return 1;
+    L_CopyBitmap(&original, &work);
+    QString statusName = photo, path = photo;
+    UndoDocument doc{work, original, statusName, path};
+    const size_t bytes = work.DataSize();
+    std::printf("picture %d x %d x %d: %.1f MB\n", work.Width, work.Height, work.BitsPerPixel,
+                bytes / 1048576.0);
+
+    // The memcpy the step is measured against: into memory in use, and into fresh memory.
+    std::vector<double> warm, fresh;
+    {
+        std::vector<uint8_t> target(bytes);
+        std::memcpy(target.data(), work.Data(), bytes);
+        for (int i = 0; i < 5; ++i) {
+            auto t0 = Clock::now();
+            std::memcpy(target.data(), work.Data(), bytes);
+            warm.push_back(Ms(Clock::now() - t0));
+        }
+        for (int i = 0; i < 5; ++i) {
+            auto t0 = Clock::now();
+            BitmapHandle copy = work;
+            fresh.push_back(Ms(Clock::now() - t0));
+        }
+    }
+    const double memcpyWarm = Median(warm), memcpyFresh = Median(fresh);
+    std::printf("memcpy of the picture: %.1f ms into memory in use, %.1f ms into fresh memory\n",
+                memcpyWarm, memcpyFresh);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool spill = pass == 1;
+        TUndoHistory history(cache.path());
+        const uint64_t budget = spill ? uint64_t(1) : TUndoHistory::DefaultMemoryBudget();
+        history.SetBudgets(budget, uint64_t(64) << 30);
+        const uint64_t base = ResidentBytes();
+        uint64_t peak = 0;
+        std::vector<double> steps;
+        for (int i = 0; i < 50; ++i) {
+            auto t0 = Clock::now();
+            history.Record(doc, QString("step %1").arg(i));
+            steps.push_back(Ms(Clock::now() - t0));
+            Edit(i, work);
+            peak = std::max(peak, ResidentBytes());
+        }
+        auto t0 = Clock::now();
+        history.WaitIdle();
+        const double settle = Ms(Clock::now() - t0);
+        const uint64_t settled = ResidentBytes();
+        const TUndoHistory::Usage usage = history.CurrentUsage();
+        std::printf("\n%s: budget %.0f MB\n", spill ? "spilling every step" : "default budget",
+                    spill ? 0.0 : budget / 1048576.0);
+        std::printf("  step on the window's thread: median %.1f ms, max %.1f ms = %.2f / %.2f x "
+                    "memcpy into memory in use, %.2f / %.2f x into fresh memory\n",
+                    Median(steps), *std::max_element(steps.begin(), steps.end()),
+                    Median(steps) / memcpyWarm,
+                    *std::max_element(steps.begin(), steps.end()) / memcpyWarm,
+                    Median(steps) / memcpyFresh,
+                    *std::max_element(steps.begin(), steps.end()) / memcpyFresh);
+        std::printf("  worker done %.0f ms after the last step; history holds %.1f MB in memory, "
+                    "%.1f MB in %d spilled steps, %d dropped\n",
+                    settle, usage.MemoryBytes / 1048576.0, usage.DiskBytes / 1048576.0,
+                    usage.SpilledSteps, usage.DroppedSteps);
+        std::printf("  resident memory above the start: highest %.1f MB, settled %.1f MB\n",
+                    (peak - std::min(peak, base)) / 1048576.0,
+                    (settled - std::min(settled, base)) / 1048576.0);
+        std::vector<double> undo, redo;
+        for (int i = 0; i < 50; ++i) {
+            auto u0 = Clock::now();
+            if (!history.Undo(doc)) std::printf("  undo %d failed\n", i);
+            undo.push_back(Ms(Clock::now() - u0));
+        }
+        for (int i = 0; i < 50; ++i) {
+            auto r0 = Clock::now();
+            if (!history.Redo(doc)) std::printf("  redo %d failed\n", i);
+            redo.push_back(Ms(Clock::now() - r0));
+        }
+        std::printf("  undo: median %.0f ms, max %.0f ms; redo: median %.0f ms, max %.0f ms\n",
+                    Median(undo), *std::max_element(undo.begin(), undo.end()), Median(redo),
+                    *std::max_element(redo.begin(), redo.end()));
+    }
+    return 0;
+}
