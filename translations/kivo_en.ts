@@ -3044,6 +3044,28 @@ Do you want to replace it?</translation>
         <source>&quot;붙여넣기&quot; 할 데이터가 없습니다.</source>
         <translation>There is nothing to paste.</translation>
     </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>다시 실행<byte value="xd"/>
+취소한 작업을 다시 실행 합니다.</source>
+        <translation>Redo<byte value="xd"/>
+Redoes the work that was undone.</translation>
+    </message>
+    <message>
+        <source>작업 내역이 없습니다.</source>
+        <translation>No steps to show.</translation>
+    </message>
+    <message>
+        <source>처음 이미지</source>
+        <translation>Starting picture</translation>
+    </message>
+    <message>
+        <source>편집</source>
+        <translation>Edit</translation>
+    </message>
 </context>
 <context>
     <name>TMixForm</name>
