@@ -268,7 +268,8 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
     layout->addWidget(UpDownCompress, 0, 3);
 
     layout->addWidget(new QLabel(tr("변환후 파일형식 : "), CompressBPanel), 1, 0);
-    auto* radios = new QHBoxLayout;
+    // Three formats a line: six in one line do not fit beside the caption.
+    auto* radios = new QGridLayout;
     JPGRadioButton = new QRadioButton("JPG", CompressBPanel);
     BMPRadioButton = new QRadioButton("BMP", CompressBPanel);
     PCXRadioButton = new QRadioButton("PCX", CompressBPanel);
@@ -276,9 +277,12 @@ QWidget* TApplyFolderForm::BuildCompressPage() {
     GIFRadioButton = new QRadioButton("GIF", CompressBPanel);
     WEBPRadioButton = new QRadioButton("WEBP", CompressBPanel);
     JPGRadioButton->setChecked(true);
+    int at = 0;
     for (QRadioButton* r : {JPGRadioButton, BMPRadioButton, PCXRadioButton, TIFRadioButton,
-                            GIFRadioButton, WEBPRadioButton})
-        radios->addWidget(r);
+                            GIFRadioButton, WEBPRadioButton}) {
+        radios->addWidget(r, at / 3, at % 3);
+        ++at;
+    }
     layout->addLayout(radios, 1, 1, 1, 3);
     auto* label2 = new QLabel(
         tr("압축률이 높아지면\n - 퀄리티(품질)가 낮아진다.\n - 용량이 작아진다.\n"

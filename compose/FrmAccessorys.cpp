@@ -1,5 +1,9 @@
 #include "FrmAccessorys.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,12 +171,23 @@ void TAccessorysForm::BuildControls() {
     TextBPanel = new QWidget(this);
     TextBPanel->setGeometry(x, 84, w, 400);
     Label(tr("☞ 설정 "), TextBPanel, {0, 0, w, 18});
-    const int lw = 46, cx = lw, cw = w - lw;
+    // A caption column with a control beside each caption; the column is 46 wide unless a
+    // caption (another language) needs more, which the controls give up.
     int y = 22;
+    std::vector<std::pair<QLabel*, QWidget*>> rows;
     auto row = [&](const QString& caption, QWidget* control) {
-        Label(caption, TextBPanel, {0, y + 3, lw, 18});
-        control->setGeometry(cx, y, cw, 24);
+        rows.emplace_back(Label(caption, TextBPanel, {0, y + 3, 0, 18}), control);
+        control->move(0, y);
         y += 28;
+    };
+    auto placeRows = [&] {
+        int lw = 46;
+        for (const auto& [label, control] : rows)
+            lw = std::max(lw, label->fontMetrics().horizontalAdvance(label->text()));
+        for (const auto& [label, control] : rows) {
+            label->resize(lw, 18);
+            control->setGeometry(lw, control->y(), w - lw, 24);
+        }
     };
     cbFont = new QFontComboBox(TextBPanel);
     cbFont->setCurrentFont(QFont(PreviewFontFamily()));
@@ -212,6 +227,7 @@ void TAccessorysForm::BuildControls() {
     cbxShadowDepth->addItems({"1", "2", "3", "4", "5"});
     connect(cbxShadowDepth, &QComboBox::currentIndexChanged, this, [this] { Repaint(); });
     row(tr("간격 "), cbxShadowDepth);
+    placeRows();
     Label(tr("☞ 내용입력 "), TextBPanel, {0, y, w, 18});
     edtText = new QLineEdit(tr("키보 이미지에디터"), TextBPanel);
     edtText->setGeometry(0, y + 20, w, 24);

@@ -4,9 +4,12 @@
 // exactly the Korean texts with the Korean one.
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtTest>
@@ -46,6 +49,34 @@ const QStringList KoreanMenus = {"파일(F)", "편집(E)", "보기(V)", "이미�
                                  "조정(B)", "필터(T)", "고급기능(S)", "결과활용(R)", "대하여(A)"};
 const QStringList EnglishMenus = {"File",   "Edit",    "View",    "Image", "Colour",
                                   "Adjust", "Filter", "Effects", "Share", "About"};
+
+// The captions of the dialog's shown widgets that do not fit their widget: a label's line wider
+// than its room, a check box or radio button narrower than its box and text need. Every page of
+// a tab control is looked at in turn.
+QStringList CutTexts(QWidget* dialog) {
+    QStringList cut;
+    auto look = [&] {
+        QApplication::processEvents();
+        for (auto* l : dialog->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->wordWrap()) continue;
+            for (const QString& line : l->text().split('\n'))
+                if (l->fontMetrics().horizontalAdvance(line) > l->contentsRect().width())
+                    cut << line;
+        }
+        for (auto* b : dialog->findChildren<QAbstractButton*>())
+            if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) &&
+                b->sizeHint().width() > b->width())
+                cut << b->text();
+    };
+    look();
+    for (auto* tabs : dialog->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            look();
+        }
+    cut.removeDuplicates();
+    return cut;
+}
 
 }  // namespace
 
@@ -164,6 +195,30 @@ private slots:
                                                  : MessageCaption);
         for (const QString& b : messageButtons)
             QVERIFY2(boxButtons.contains(b), qPrintable(boxButtons.join('|')));
+    }
+
+    // The dialogs with a fixed layout show every caption whole in both languages.
+    void FixedDialogsShowTheirCaptionsWhole_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("command");
+        for (const char* lang : {"en", "ko"})
+            for (const char* command :
+                 {"actHightClassRedEye", "actHightClassApplyFolder", "actHightClassInputText"})
+                QTest::newRow(qPrintable(QString("%1 %2").arg(lang, command))) << lang << command;
+    }
+    void FixedDialogsShowTheirCaptionsWhole() {
+        QFETCH(QString, lang);
+        QFETCH(QString, command);
+        QVERIFY(InstallLanguage(lang));
+        EditorFixture f;
+        f.Load(TestPhoto(40, 30));
+        QStringList cut;
+        QVERIFY(Drive([&] { f.Form->RunCommand(command); },
+                      [&](QWidget* dialog) {
+                          cut = CutTexts(dialog);
+                          dialog->close();
+                      }));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
     }
 };
 
