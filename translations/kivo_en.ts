@@ -725,13 +725,13 @@ Choose &quot;Yes&quot; to apply it, or &quot;No&quot; to discard it.</translatio
     </message>
     <message>
         <source>☞ 더 많은 컨텐츠는 </source>
-        <translation>☞ More content at </translation>
+        <translation>☞ More at </translation>
     </message>
     <message>
         <source>
     에서 다운로드 받으실 수 있습니다.</source>
         <translation>
-    is available for download.</translation>
+    ready to download.</translation>
     </message>
     <message>
         <source>확  인</source>
@@ -996,7 +996,7 @@ are not renamed. </translation>
     <message>
         <source>슬라이더를 &quot;선명하게&quot;와 &quot;환하게&quot; 사이에서 조정하시면
 뽀샤시 효과의 정도가 달라집니다.</source>
-        <translation>Move the slider between &quot;Sharper&quot; and &quot;Brighter&quot;
+        <translation>Slide between &quot;Sharper&quot; and &quot;Brighter&quot;
 to change the strength of the soft glow.</translation>
     </message>
     <message>
@@ -1461,7 +1461,7 @@ Reason: </translation>
     </message>
     <message>
         <source>☞ 작업 선택 ...  </source>
-        <translation>☞ Choose a task ...  </translation>
+        <translation>☞ Pick a task  </translation>
     </message>
     <message>
         <source>투명도 조절</source>

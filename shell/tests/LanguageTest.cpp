@@ -197,13 +197,17 @@ private slots:
             QVERIFY2(boxButtons.contains(b), qPrintable(boxButtons.join('|')));
     }
 
-    // The dialogs with a fixed layout show every caption whole in both languages.
+    // The dialogs (most with a fixed layout) show every caption whole in both languages.
     void FixedDialogsShowTheirCaptionsWhole_data() {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("command");
         for (const char* lang : {"en", "ko"})
             for (const char* command :
-                 {"actHightClassRedEye", "actHightClassApplyFolder", "actHightClassInputText"})
+                 {"actHightClassRedEye", "actHightClassApplyFolder", "actHightClassInputText",
+                  "actControlBBoshasy", "actHightClassAlphaBorder", "actHightClassLayer",
+                  "actControlPixelCombine", "actHightClassAccessory", "actHightClassComicFilter",
+                  "actHightClassInputFrame", "actHightClassMix", "actHightClassMotionBlur",
+                  "actImageSizeControl", "actResultFuncAddToZip", "actViewShearImage"})
                 QTest::newRow(qPrintable(QString("%1 %2").arg(lang, command))) << lang << command;
     }
     void FixedDialogsShowTheirCaptionsWhole() {
