@@ -497,6 +497,12 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     for (QLabel* l : {lblMenuPicPrint, lblMenuHandPhone, lblMenuP2P}) labels += l->sizeHint().width() + 6;
     int room = std::max(0, menuBar()->width() - menus - labels - 12);
     ImgLogo1->setFixedWidth(std::min(wanted, room));
+    // The menu bar placed the corner by its former size: widen it leftwards to its new one, or
+    // its layout squeezes the labels over each other.
+    QWidget* corner = ImgLogo1->parentWidget();
+    const QRect at = corner->geometry();
+    const int cornerWidth = corner->sizeHint().width();
+    corner->setGeometry(at.right() + 1 - cornerWidth, at.y(), cornerWidth, at.height());
     CenterNoticePanel();
     ScrollPaintBox->viewport()->update();
 }

@@ -224,6 +224,33 @@ private slots:
                       }));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
     }
+    // The links at the right end of the menu bar show whole beside each other in a window wider
+    // than the one the editor starts with.
+    void MenuBarLinksShowWhole_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ko") << "ko";
+    }
+    void MenuBarLinksShowWhole() {
+        QFETCH(QString, lang);
+        QVERIFY(InstallLanguage(lang));
+        EditorFixture f;
+        f.Form->show();
+        f.Form->resize(f.Form->width() + 400, f.Form->height());
+        QApplication::processEvents();
+        int left = 0;
+        for (const char* name : {"lblMenuPicPrint", "lblMenuHandPhone", "lblMenuP2P"}) {
+            auto* label = f.Form->findChild<QLabel*>(name);
+            QVERIFY(label);
+            const QRect at(label->mapTo(f.Form.get(), QPoint(0, 0)), label->size());
+            QVERIFY2(at.width() >= label->sizeHint().width() && at.left() >= left,
+                     qPrintable(QString("%1 at %2+%3, needs %4, after %5")
+                                    .arg(name).arg(at.left()).arg(at.width())
+                                    .arg(label->sizeHint().width()).arg(left)));
+            QVERIFY(at.right() < f.Form->width());
+            left = at.right() + 1;
+        }
+    }
 };
 
 QTEST_MAIN(LanguageTest)
