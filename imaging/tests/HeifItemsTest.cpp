@@ -22,9 +22,11 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// Big-endian in `bytes` bytes; bytes above the eighth are zero (a 64-bit shift by 64 or more is
+// undefined, and the sanitizer build stops on it).
 Bytes Be(uint64_t v, int bytes) {
     Bytes b;
-    for (int i = bytes - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = bytes - 1; i >= 0; --i) b.push_back(i < 8 ? uint8_t(v >> (8 * i)) : 0);
     return b;
 }
 
