@@ -23,48 +23,12 @@
 #include "kivo/imaging/File.h"
 #include "kivo/imaging/SaveTable.h"
 #include "support/EditorFixture.h"
-#include "../../imaging/tests/support/IccProfile.h"
+#include "support/CommandLineTool.h"
 
 using namespace kivo::test;
 using kivo::platform::Answer;
 
 namespace {
-
-struct ToolResult {
-    int Exit = -1;
-    QString Out, Err;
-};
-
-ToolResult Tool(const QStringList& args) {
-    QProcess p;
-    p.start(KIVO_IMAGE_TOOL, args);
-    ToolResult r;
-    if (!p.waitForFinished(60000)) return r;
-    r.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The photo data a camera JPEG carries (EXIF, XMP, an ICC profile), written by exiftool: the
-// dialogs' commands keep it in the picture they leave, so the program's output carries it too.
-void AddPhotoData(const QString& jpeg) {
-    const std::vector<uint8_t> icc = kivo::test::MakeIccProfile("Kivo test RGB");
-    QFile profile(jpeg + ".icc");
-    QVERIFY(profile.open(QIODevice::WriteOnly));
-    profile.write(reinterpret_cast<const char*>(icc.data()), qint64(icc.size()));
-    profile.close();
-    QCOMPARE(QProcess::execute("exiftool", {"-q", "-q", "-overwrite_original", "-Artist=Kim Minji",
-                                            "-XMP-dc:Title=Busan", "-ICC_Profile<=" + profile.fileName(),
-                                            jpeg}),
-             0);
-    QVERIFY(profile.remove());
-}
 
 QString WritePhoto(const QString& path, bool photoData = true) {
     const BitmapHandle b = TestPhoto(320, 240);
