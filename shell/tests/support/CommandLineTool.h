@@ -11,6 +11,7 @@
 #include <QtTest/QtTest>
 #include <cstdint>
 #include <vector>
+
 #include "../../../imaging/tests/support/IccProfile.h"
 
 namespace kivo::test {
@@ -44,9 +45,9 @@ inline void AddPhotoData(const QString& jpeg) {
     QVERIFY(profile.open(QIODevice::WriteOnly));
     profile.write(reinterpret_cast<const char*>(icc.data()), qint64(icc.size()));
     profile.close();
-    QCOMPARE(QProcess::execute("exiftool", {"-q", "-q", "-overwrite_original", "-Artist=Kim Minji",
-                                            "-XMP-dc:Title=Busan", "-ICC_Profile<=" + profile.fileName(),
-                                            jpeg}),
+    QCOMPARE(QProcess::execute(
+                 "exiftool", {"-q", "-q", "-overwrite_original", "-Artist=Kim Minji",
+                              "-XMP-dc:Title=Busan", "-ICC_Profile<=" + profile.fileName(), jpeg}),
              0);
     QVERIFY(profile.remove());
 }
