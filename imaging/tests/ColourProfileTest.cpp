@@ -285,6 +285,22 @@ TEST(ColourProfile, MatrixShaperLoopAgreesWithLcms) {
     }
 }
 
+// A damaged curve that overflows must not reach the loop's table look-ups as NaN (the fuzzer
+// found one reading far outside the table): the pair converts as lcms2 converts it.
+TEST(ColourProfile, OverflowingCurveConvertsAsLcmsDoes) {
+    const kivo::IccProfile damaged = OverflowingCurveProfile();
+    ASSERT_TRUE(kivo::IsUsableRgbProfile(damaged.data(), damaged.size()));
+    for (const kivo::ColourLayout layout : {kivo::ColourLayout::Bgr, kivo::ColourLayout::Bgra}) {
+        const int step = layout == kivo::ColourLayout::Bgra ? 4 : 3;
+        std::vector<uint8_t> ours(size_t(256 * step));
+        for (size_t i = 0; i < ours.size(); ++i) ours[i] = uint8_t(i * 7 + i / 3);
+        std::vector<uint8_t> lcms = ours;
+        kivo::TransformPixels(&damaged, nullptr, ours.data(), 256, 1, 256 * step, layout);
+        kivo::TransformPixels(&damaged, nullptr, lcms.data(), 256, 1, 256 * step, layout, true);
+        EXPECT_EQ(ours, lcms);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -82,6 +82,10 @@ bool NearIdentity(void* transform, ColourLayout layout) {
     return true;
 }
 
+// `v` clamped to [0, 1], with NaN taken as 0: converting NaN to an integer is undefined, and a
+// table index made from it reads anywhere.
+inline float Unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
 // Between two matrix-shaper profiles (most camera and display profiles: three curves and a
 // matrix), a colour is the source curves, one 3 × 3 matrix (source colorants into the PCS, then
 // out of it by the inverse of the target's) and the target's inverted curves. lcms2 computes
@@ -104,7 +108,7 @@ struct MatrixShaper {
                                       M[2][0] * r + M[2][1] * g + M[2][2] * b};
                 int at[3];
                 for (int c = 0; c < 3; ++c)
-                    at[c] = int(std::clamp(lin[c], 0.0f, 1.0f) * float(OutSteps) + 0.5f);
+                    at[c] = int(Unit(lin[c]) * float(OutSteps) + 0.5f);
                 p[2] = Out[0][at[0]];
                 p[1] = Out[1][at[1]];
                 p[0] = Out[2][at[2]];
@@ -204,13 +208,21 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE from, cmsHPROFILE to)
         !Invert(out.Matrix, inverse))
         return nullptr;
     auto fast = std::make_unique<MatrixShaper>();
+    // Curves of real profiles map 0..1 into 0..1. A damaged one may overflow (a parametric curve
+    // with a huge negative exponent gives infinity, and infinity less infinity in the matrix is
+    // NaN); such a pair is left to lcms2, which clips as it goes.
+    constexpr float Sane = 64.0f;
     for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            fast->In[c][v] = cmsEvalToneCurveFloat(in.Curves[c], float(v) / 255.0f);
+        for (int v = 0; v < 256; ++v) {
+            const float linear = cmsEvalToneCurveFloat(in.Curves[c], float(v) / 255.0f);
+            if (!(std::abs(linear) <= Sane)) return nullptr;
+            fast->In[c][v] = linear;
+        }
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             double sum = 0;
             for (int k = 0; k < 3; ++k) sum += inverse[r][k] * in.Matrix[k][c];
+            if (!(std::abs(sum) <= 1e6)) return nullptr;
             fast->M[r][c] = float(sum);
         }
     for (int c = 0; c < 3; ++c) {
@@ -218,7 +230,7 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE from, cmsHPROFILE to)
         if (!reversed) return nullptr;
         for (int i = 0; i <= MatrixShaper::OutSteps; ++i) {
             const float v = cmsEvalToneCurveFloat(reversed, float(i) / MatrixShaper::OutSteps);
-            fast->Out[c][i] = uint8_t(std::clamp(int(v * 255.0f + 0.5f), 0, 255));
+            fast->Out[c][i] = uint8_t(Unit(v) * 255.0f + 0.5f);
         }
         cmsFreeToneCurve(reversed);
     }

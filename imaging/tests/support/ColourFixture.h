@@ -51,6 +51,24 @@ inline kivo::IccProfile GreyProfile() {
     return bytes;
 }
 
+// An sRGB-primaries profile whose curves are damaged in a way a parser accepts: black maps to
+// black, but from mid-grey up the parametric curve (X ≥ 0.5: X^-1000) overflows to infinity.
+inline kivo::IccProfile OverflowingCurveProfile() {
+    const double params[5] = {-1000.0, 1.0, 0.0, 1.0, 0.5};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, params);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(p, nullptr, &size);
+    kivo::IccProfile bytes(size);
+    cmsSaveProfileToMem(p, bytes.data(), &size);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
 // The profile with its data colour space (header bytes 16..19) replaced, e.g. "CMYK".
 inline kivo::IccProfile WithColourSpace(kivo::IccProfile p, const char space[4]) {
     std::memcpy(p.data() + 16, space, 4);

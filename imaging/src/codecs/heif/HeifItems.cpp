@@ -111,23 +111,36 @@ bool ReadItemTable(const Reader& r, const Box& iinf, Items& items) {
     return true;
 }
 
+// libheif reads the references one after another, each right behind the last identifier of the
+// one before: the size in a reference's box header is read but not used to find the next one.
+// So a file whose reference sizes disagree with their counts means, to libheif, whatever this
+// sequential reading gives, and that is what is checked. Running out of bytes in the middle of a
+// reference makes libheif refuse the file; so does this check.
 bool ReadReferences(const Reader& r, const Box& iref, Items& items) {
     const int version = Reader::Version(iref, r.d);
     if (version < 0) return false;
     const size_t idBytes = version == 0 ? 2 : 4;
-    Box ref;
-    for (size_t at = iref.Body + 4; at < iref.End; at = ref.End) {
-        if (!r.BoxAt(at, iref.End, ref)) return false;
-        if (ref.End - ref.Body < idBytes + 2) return false;
-        const uint32_t from = r.U(ref.Body, int(idBytes));
-        const uint32_t count = r.U(ref.Body + idBytes, 2);
-        const size_t first = ref.Body + idBytes + 2;
-        if ((ref.End - first) / idBytes < count) return false;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t to = r.U(first + i * idBytes, int(idBytes));
-            if (ref.Type == Fourcc("dimg"))
+    size_t at = iref.Body + 4;
+    const auto take = [&](size_t bytes, uint32_t& value) {
+        if (iref.End - at < bytes) return false;
+        value = r.U(at, int(bytes));
+        at += bytes;
+        return true;
+    };
+    while (at < iref.End) {
+        uint32_t size = 0, type = 0, from = 0, count = 0, skip = 0;
+        if (!take(4, size) || !take(4, type)) return false;
+        if (size == 1 && (!take(4, skip) || !take(4, skip))) return false;
+        if (type == Fourcc("uuid"))
+            for (int i = 0; i < 4; ++i)
+                if (!take(4, skip)) return false;
+        if (!take(idBytes, from) || !take(2, count)) return false;
+        for (uint32_t i = 0; i < count && at < iref.End; ++i) {
+            uint32_t to = 0;
+            if (!take(idBytes, to)) return false;
+            if (type == Fourcc("dimg"))
                 items.Inputs[from].push_back(to);
-            else if (ref.Type == Fourcc("thmb") || ref.Type == Fourcc("auxl"))
+            else if (type == Fourcc("thmb") || type == Fourcc("auxl"))
                 items.ThumbnailAndAuxTargets.push_back(to);
         }
     }
