@@ -3,19 +3,24 @@
 //  - each step's cost on the window's thread (TUndoHistory::Record, what PushUndo calls) as a
 //    ratio to a memcpy of the picture into memory already in use and into fresh memory;
 //  - the process's resident memory against the history's memory budget, at its highest while
-//    the steps are taken and once the worker is done;
+//    the steps are taken (read every 2 ms by a thread of its own) and once the worker is done;
+//  - what the history keeps of a crop that cuts a thin band away;
 //  - undo and redo of steps whose rows were moved to files (a budget small enough to spill all).
 //
 // Run: bench/editor_undo_bench [photo.jpg] (default: ImageMagick's rose scaled to 6000 × 4000,
 // with the plasma noise a camera's grain gives, written to a temporary folder).
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -36,12 +41,38 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 uint64_t ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-    return 0;
+    std::ifstream statm("/proc/self/statm");
+    uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
 }
+
+// The highest resident memory since the last Reset, read every 2 ms.
+class PeakWatch {
+public:
+    PeakWatch() : Thread([this] {
+        while (!Stop) {
+            Reset(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }) {}
+    ~PeakWatch() {
+        Stop = true;
+        Thread.join();
+    }
+    void Reset(bool fresh = true) {
+        const uint64_t now = ResidentBytes();
+        uint64_t seen = Peak.load();
+        while ((fresh || now > seen) && !Peak.compare_exchange_weak(seen, now)) {
+        }
+    }
+    uint64_t Highest() const { return Peak.load(); }
+
+private:
+    std::atomic<uint64_t> Peak{0};
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+};
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -114,41 +145,54 @@ int main(int argc, char** argv) {
     std::printf("memcpy of the picture: %.1f ms into memory in use, %.1f ms into fresh memory\n",
                 memcpyWarm, memcpyFresh);
 
+    PeakWatch watch;
+    const bool verbose = qEnvironmentVariableIsSet("KIVO_BENCH_VERBOSE");  // each step's figures
     for (int pass = 0; pass < 2; ++pass) {
         const bool spill = pass == 1;
         TUndoHistory history(cache.path());
         const uint64_t budget = spill ? uint64_t(1) : TUndoHistory::DefaultMemoryBudget();
         history.SetBudgets(budget, uint64_t(64) << 30);
+        // As after an open: the worker readies a spare for the first step's copy meanwhile.
+        history.NoteDocument(doc);
+        history.WaitIdle();
         const uint64_t base = ResidentBytes();
-        uint64_t peak = 0;
+        watch.Reset();
         std::vector<double> steps;
         for (int i = 0; i < 50; ++i) {
             auto t0 = Clock::now();
             history.Record(doc, QString("step %1").arg(i));
             steps.push_back(Ms(Clock::now() - t0));
+            if (verbose) {
+                const TUndoHistory::Usage u = history.CurrentUsage();
+                std::printf("    step %2d: %6.1f ms; history %7.1f MB, unpacked copies %7.1f MB, "
+                            "resident +%.0f MB\n",
+                            i, steps.back(), u.MemoryBytes / 1048576.0, u.CopyBytes / 1048576.0,
+                            (ResidentBytes() - std::min(ResidentBytes(), base)) / 1048576.0);
+            }
+            if (i % 10 == 8) history.HintCrop(10, 10);  // as the crop command tells it
             Edit(i, work);
-            peak = std::max(peak, ResidentBytes());
         }
         auto t0 = Clock::now();
         history.WaitIdle();
         const double settle = Ms(Clock::now() - t0);
+        const uint64_t peak = watch.Highest();
         const uint64_t settled = ResidentBytes();
         const TUndoHistory::Usage usage = history.CurrentUsage();
+        const double maxStep = *std::max_element(steps.begin(), steps.end());
         std::printf("\n%s: budget %.0f MB\n", spill ? "spilling every step" : "default budget",
                     spill ? 0.0 : budget / 1048576.0);
         std::printf("  step on the window's thread: median %.1f ms, max %.1f ms = %.2f / %.2f x "
                     "memcpy into memory in use, %.2f / %.2f x into fresh memory\n",
-                    Median(steps), *std::max_element(steps.begin(), steps.end()),
-                    Median(steps) / memcpyWarm,
-                    *std::max_element(steps.begin(), steps.end()) / memcpyWarm,
-                    Median(steps) / memcpyFresh,
-                    *std::max_element(steps.begin(), steps.end()) / memcpyFresh);
-        std::printf("  worker done %.0f ms after the last step; history holds %.1f MB in memory, "
-                    "%.1f MB in %d spilled steps, %d dropped\n",
-                    settle, usage.MemoryBytes / 1048576.0, usage.DiskBytes / 1048576.0,
-                    usage.SpilledSteps, usage.DroppedSteps);
-        std::printf("  resident memory above the start: highest %.1f MB, settled %.1f MB\n",
+                    Median(steps), maxStep, Median(steps) / memcpyWarm, maxStep / memcpyWarm,
+                    Median(steps) / memcpyFresh, maxStep / memcpyFresh);
+        std::printf("  worker done %.0f ms after the last step; history holds %.1f MB in memory "
+                    "(+ %.1f MB of spares), %.1f MB in %d spilled steps, %d dropped\n",
+                    settle, usage.MemoryBytes / 1048576.0, usage.SpareBytes / 1048576.0,
+                    usage.DiskBytes / 1048576.0, usage.SpilledSteps, usage.DroppedSteps);
+        std::printf("  resident memory above the start: highest %.1f MB (%.0f %% of the budget), "
+                    "settled %.1f MB\n",
                     (peak - std::min(peak, base)) / 1048576.0,
+                    spill ? 0.0 : 100.0 * double(peak - std::min(peak, base)) / double(budget),
                     (settled - std::min(settled, base)) / 1048576.0);
         std::vector<double> undo, redo;
         for (int i = 0; i < 50; ++i) {
@@ -164,6 +208,34 @@ int main(int argc, char** argv) {
         std::printf("  undo: median %.0f ms, max %.0f ms; redo: median %.0f ms, max %.0f ms\n",
                     Median(undo), *std::max_element(undo.begin(), undo.end()), Median(redo),
                     *std::max_element(redo.begin(), redo.end()));
+    }
+
+    // A crop of a thin band: what the history keeps of it, beside a whole-picture step.
+    auto packed = [](const TUndoHistory& h) {
+        const TUndoHistory::Usage u = h.CurrentUsage();
+        return (u.MemoryBytes - u.CopyBytes) / 1048576.0;
+    };
+    {
+        TUndoHistory history(cache.path());
+        history.NoteDocument(doc);
+        history.Record(doc, "crop");
+        history.HintCrop(40, 30);
+        BitmapHandle crop;
+        L_CopyBitmapRect(&crop, &work, 40, 30, work.Width - 80, work.Height - 60);
+        work = std::move(crop);
+        history.Record(doc, "band");  // the crop's far side is packed once a step follows it
+        for (int y = 100; y < 140; ++y) std::memset(work.Row(y) + 30, 0x33, 600);
+        history.Record(doc, "next");
+        history.WaitIdle();
+        TUndoHistory whole(cache.path());
+        whole.NoteDocument(doc);
+        whole.Record(doc, "invert");
+        L_InvertBitmap(&work);
+        whole.Record(doc, "invert");
+        whole.WaitIdle();
+        std::printf("\ncrop of a 30-40 pixel band and a 40-row edit after it: %.2f MB kept; "
+                    "a whole-picture step: %.1f MB\n",
+                    packed(history), packed(whole) / 2);
     }
     return 0;
 }

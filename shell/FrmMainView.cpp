@@ -357,6 +357,7 @@ void TMainForm::ScrollPaintBoxDblClick() {
         if (clamped.Right <= clamped.Left || clamped.Bottom <= clamped.Top) return;
         PushUndo(StepCaption("TBXItemImageCrop", 0));
         ClampCropRect();
+        History.HintCrop(CropRect.Left, CropRect.Top);  // the step keeps only the bands cut away
         BitmapHandle temp;
         L_CopyBitmapRect(&temp, &WorkBitmap, CropRect.Left, CropRect.Top,
                          CropRect.Right - CropRect.Left, CropRect.Bottom - CropRect.Top);

@@ -1,6 +1,7 @@
 #include "UndoHistory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,23 +15,161 @@
 
 #include "uFunctions.h"
 
-// Rows of one side of a step, compressed; in memory (Data) or, beyond the memory budget, in a
+namespace {
+
+// Bytes with pages of their own when large: returned to the system when freed, whatever the
+// heap keeps (the editor keeps freed pictures in its heap for the next one).
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    PageBuffer(PageBuffer&& other) noexcept { *this = std::move(other); }
+    PageBuffer& operator=(PageBuffer&& other) noexcept {
+        if (this != &other) {
+            Release();
+            std::swap(Small, other.Small);
+            std::swap(Mapped, other.Mapped);
+            std::swap(Size, other.Size);
+        }
+        return *this;
+    }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    ~PageBuffer() { Release(); }
+
+    // False when the memory is not there (the buffer is then empty).
+    bool Allocate(size_t size) {
+        Release();
+        if (size >= MapFrom) {
+            void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) return false;
+            Mapped = static_cast<uint8_t*>(p);
+        } else {
+            try {
+                Small.resize(size);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        Size = size;
+        return true;
+    }
+    void Release() {
+        if (Mapped) ::munmap(Mapped, Size);
+        Mapped = nullptr;
+        Small = std::vector<uint8_t>();
+        Size = 0;
+    }
+    uint8_t* Data() { return Mapped ? Mapped : Small.data(); }
+    const uint8_t* Data() const { return Mapped ? Mapped : Small.data(); }
+    size_t Bytes() const { return Size; }
+
+private:
+    static constexpr size_t MapFrom = size_t(256) << 10;
+    std::vector<uint8_t> Small;
+    uint8_t* Mapped = nullptr;
+    size_t Size = 0;
+};
+
+// Rows are compressed in pieces of this many bytes, each its own deflate stream: the worker's
+// buffer for one piece is all it holds besides the result.
+constexpr size_t PieceBytes = size_t(4) << 20;
+
+}  // namespace
+
+// Rows of one side of a step, compressed; in memory (Pieces) or, beyond the memory budget, in a
 // file of its own (Path), which goes with the blob.
 struct TUndoHistory::Blob {
-    std::vector<uint8_t> Data;
+    std::vector<PageBuffer> Pieces;  // empty once in the file
+    std::vector<uint32_t> Sizes;     // each piece's compressed size
     size_t RawSize = 0;
     std::string Path;
     uint64_t FileSize = 0;
     ~Blob() {
         if (!Path.empty()) ::unlink(Path.c_str());
     }
+    uint64_t MemoryBytes() const {
+        uint64_t n = 0;
+        for (const PageBuffer& p : Pieces) n += p.Bytes();
+        return n;
+    }
+    bool Spillable() const { return Path.empty() && MemoryBytes() > 0; }
+
+    // The rows into out (RawSize bytes); false when a piece is missing, unreadable or damaged.
+    bool Read(uint8_t* out) const {
+        if (RawSize == 0) return true;
+        if (Sizes.size() != (RawSize + PieceBytes - 1) / PieceBytes) return false;
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        if (!d) return false;
+        int fd = -1;
+        if (!Path.empty()) fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+        PageBuffer read;
+        bool ok = Path.empty() ? Pieces.size() == Sizes.size() : fd >= 0;
+        uint64_t offset = 0;
+        for (size_t i = 0; ok && i < Sizes.size(); ++i) {
+            const size_t n = std::min(PieceBytes, RawSize - i * PieceBytes);
+            const uint8_t* piece = nullptr;
+            if (Path.empty()) {
+                piece = Pieces[i].Data();
+            } else {
+                if (read.Bytes() < Sizes[i] && !read.Allocate(Sizes[i])) {
+                    ok = false;
+                    break;
+                }
+                ok = ::pread(fd, read.Data(), Sizes[i], off_t(offset)) == ssize_t(Sizes[i]);
+                piece = read.Data();
+            }
+            size_t actual = 0;
+            ok = ok && libdeflate_deflate_decompress(d, piece, Sizes[i], out + i * PieceBytes, n,
+                                                     &actual) == LIBDEFLATE_SUCCESS &&
+                 actual == n;
+            offset += Sizes[i];
+        }
+        if (fd >= 0) ::close(fd);
+        libdeflate_free_decompressor(d);
+        return ok;
+    }
 };
 
-// A whole picture as copied when a step was taken. Full: its rows compressed, shared by the
-// two steps beside its state when neither can keep a band.
+// A whole picture as copied when a step was taken (or the current picture when a walk left
+// it). Full: its rows compressed, shared by the two steps beside its state when neither can
+// keep less. Its buffer (Capacity bytes, perhaps more than the picture needs) goes back to the
+// history's spares when it dies.
 struct TUndoHistory::Snapshot {
+    TUndoHistory* Home = nullptr;
     BitmapHandle Picture;
+    size_t Capacity = 0;
     std::shared_ptr<Blob> Full;
+    ~Snapshot() {
+        if (Home) Home->GiveSpare(std::move(Picture), Capacity);
+    }
+};
+
+// The worker's compressor and its buffer for one piece.
+struct TUndoHistory::Packer {
+    libdeflate_compressor* Compressor = libdeflate_alloc_compressor(1);
+    PageBuffer Scratch;
+    ~Packer() { libdeflate_free_compressor(Compressor); }
+
+    // The bytes compressed piece by piece; null when memory ran out.
+    std::shared_ptr<Blob> Compress(const uint8_t* data, size_t size) {
+        auto blob = std::make_shared<Blob>();
+        blob->RawSize = size;
+        if (size == 0) return blob;
+        if (!Compressor) return nullptr;
+        const size_t bound = libdeflate_deflate_compress_bound(Compressor, PieceBytes);
+        if (Scratch.Bytes() < bound && !Scratch.Allocate(bound)) return nullptr;
+        for (size_t done = 0; done < size; done += PieceBytes) {
+            const size_t n = std::min(PieceBytes, size - done);
+            const size_t packed = libdeflate_deflate_compress(Compressor, data + done, n,
+                                                              Scratch.Data(), Scratch.Bytes());
+            PageBuffer piece;
+            if (packed == 0 || !piece.Allocate(packed)) return nullptr;
+            std::memcpy(piece.Data(), Scratch.Data(), packed);
+            blob->Pieces.push_back(std::move(piece));
+            blob->Sizes.push_back(uint32_t(packed));
+        }
+        return blob;
+    }
 };
 
 namespace {
@@ -63,26 +202,52 @@ void ApplyHeader(BitmapHandle& b, const BitmapHandle& h) {
     b.Metadata = h.Metadata;
 }
 
-std::vector<uint8_t> Compress(libdeflate_compressor* c, const uint8_t* data, size_t size) {
-    std::vector<uint8_t> out;
-    if (size == 0) return out;
-    out.resize(libdeflate_deflate_compress_bound(c, size));
-    const size_t n = libdeflate_deflate_compress(c, data, size, out.data(), out.size());
-    out.resize(n);
-    out.shrink_to_fit();
-    return out;
+// The picture's rows of bytes as they stand at left (in pixels), width pixels wide; false for
+// depths below a byte per pixel, whose rectangles need not start on a byte.
+bool ByteColumns(const BitmapHandle& b, int left, int width, size_t& from, size_t& bytes) {
+    if (b.BitsPerPixel < 8) return false;
+    const size_t pixel = size_t(b.BitsPerPixel) / 8;
+    from = size_t(left) * pixel;
+    bytes = size_t(width) * pixel;
+    return true;
 }
 
-bool Decompress(const std::vector<uint8_t>& packed, uint8_t* out, size_t size) {
-    if (size == 0) return true;
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) return false;
-    size_t actual = 0;
-    const bool ok = libdeflate_deflate_decompress(d, packed.data(), packed.size(), out, size,
-                                                  &actual) == LIBDEFLATE_SUCCESS &&
-                    actual == size;
-    libdeflate_free_decompressor(d);
-    return ok;
+// Whether inner is the rectangle of outer at left, top, to the byte (its row padding zero).
+bool IsCropOf(const BitmapHandle& inner, const BitmapHandle& outer, int left, int top) {
+    if (inner.BitsPerPixel != outer.BitsPerPixel || inner.Palette != outer.Palette) return false;
+    if (left < 0 || top < 0 || inner.Width + left > outer.Width || inner.Height + top > outer.Height)
+        return false;
+    size_t from = 0, bytes = 0;
+    if (!ByteColumns(outer, left, inner.Width, from, bytes)) return false;
+    const size_t padding = size_t(inner.BytesPerLine) - bytes;
+    for (int y = 0; y < inner.Height; ++y) {
+        const uint8_t* row = inner.Row(y);
+        if (std::memcmp(row, outer.Row(top + y) + from, bytes) != 0) return false;
+        for (size_t i = 0; i < padding; ++i)
+            if (row[bytes + i] != 0) return false;
+    }
+    return true;
+}
+
+// The bytes of outer around the rectangle at left, top of width × height: the rows above, then
+// for each row of the rectangle what lies left and right of it, then the rows below.
+size_t AroundBytes(const BitmapHandle& outer, int width, int height) {
+    const size_t bpl = size_t(outer.BytesPerLine);
+    const size_t inner = size_t(width) * size_t(outer.BitsPerPixel / 8);
+    return size_t(outer.Height - height) * bpl + size_t(height) * (bpl - inner);
+}
+
+template <typename Visit>
+void WalkAround(int outerHeight, size_t bpl, size_t from, size_t bytes, int top, int height,
+                Visit visit) {
+    if (top > 0) visit(0, size_t(top) * bpl);
+    for (int y = top; y < top + height; ++y) {
+        const size_t row = size_t(y) * bpl;
+        if (from > 0) visit(row, from);
+        if (from + bytes < bpl) visit(row + from + bytes, bpl - from - bytes);
+    }
+    if (top + height < outerHeight)
+        visit(size_t(top + height) * bpl, size_t(outerHeight - top - height) * bpl);
 }
 
 uint64_t EnvironmentBytes(const char* name, uint64_t fallback) {
@@ -96,7 +261,8 @@ uint64_t EnvironmentBytes(const char* name, uint64_t fallback) {
 TUndoHistory::TUndoHistory(QString folder)
     : Folder(folder.isEmpty() ? CacheFolderPath() : folder),
       MemoryBudget(DefaultMemoryBudget()),
-      DiskBudget(DefaultDiskBudget()) {
+      DiskBudget(DefaultDiskBudget()),
+      DefaultFolder(folder.isEmpty()) {
     if (!Folder.isEmpty() && !Folder.endsWith('/')) Folder += '/';
     if (!Folder.isEmpty()) FolderLock.emplace(Folder, IsSpillFileName);
     Worker = std::thread([this] { Run(); });
@@ -130,6 +296,7 @@ void TUndoHistory::SetBudgets(uint64_t memoryBytes, uint64_t diskBytes) {
         DiskBudget = diskBytes;
     }
     Wake.notify_all();
+    Progress.notify_all();
 }
 
 bool TUndoHistory::IsSpillFileName(const QString& name) {
@@ -140,6 +307,116 @@ bool TUndoHistory::IsSpillFileName(const QString& name) {
 void TUndoHistory::SetChangedCallback(std::function<void()> callback) {
     std::lock_guard<std::mutex> guard(Lock);
     Changed = std::move(callback);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spare buffers
+
+void TUndoHistory::GiveSpare(BitmapHandle picture, size_t capacity) {
+    // Small pictures cost little to allocate; two spares cover a step and its neighbour.
+    if (!picture.Allocated() || capacity < (size_t(1) << 20)) return;
+    Spare dropped;
+    {
+        std::lock_guard<std::mutex> guard(SpareLock);
+        Spares.push_back(Spare{std::move(picture), capacity});
+        if (Spares.size() > 2) {
+            auto smallest = std::min_element(Spares.begin(), Spares.end(),
+                                             [](const Spare& a, const Spare& b) {
+                                                 return a.Capacity < b.Capacity;
+                                             });
+            dropped = std::move(*smallest);
+            Spares.erase(smallest);
+        }
+    }
+}
+
+bool TUndoHistory::TakeSpare(size_t bytes, Spare& spare) {
+    std::lock_guard<std::mutex> guard(SpareLock);
+    auto best = Spares.end();
+    for (auto it = Spares.begin(); it != Spares.end(); ++it)
+        if (it->Capacity >= bytes && (best == Spares.end() || it->Capacity < best->Capacity)) best = it;
+    if (best == Spares.end()) return false;
+    spare = std::move(*best);
+    Spares.erase(best);
+    return true;
+}
+
+uint64_t TUndoHistory::SpareBytes() const {
+    std::lock_guard<std::mutex> guard(SpareLock);
+    uint64_t n = 0;
+    for (const Spare& s : Spares) n += s.Capacity;
+    return n;
+}
+
+void TUndoHistory::ClearSpares() {
+    std::vector<Spare> gone;
+    std::lock_guard<std::mutex> guard(SpareLock);
+    gone.swap(Spares);
+}
+
+std::shared_ptr<TUndoHistory::Snapshot> TUndoHistory::CopyOf(const BitmapHandle& picture) {
+    auto snapshot = std::make_shared<Snapshot>();
+    Spare spare;
+    if (TakeSpare(picture.DataSize(), spare)) {
+        // Into a buffer whose pages are in memory already: a memcpy, no page faults.
+        BitmapHandle& p = spare.Picture;
+        p.Width = picture.Width;
+        p.Height = picture.Height;
+        p.BitsPerPixel = picture.BitsPerPixel;
+        p.BytesPerLine = picture.BytesPerLine;
+        ApplyHeader(p, picture);
+        std::memcpy(p.Data(), picture.Data(), picture.DataSize());
+        snapshot->Picture = std::move(p);
+        snapshot->Capacity = spare.Capacity;
+    } else {
+        snapshot->Picture = picture;
+        snapshot->Capacity = picture.DataSize();
+    }
+    snapshot->Home = this;
+    return snapshot;
+}
+
+std::shared_ptr<TUndoHistory::Snapshot> TUndoHistory::Adopt(BitmapHandle picture) {
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->Capacity = picture.DataSize();
+    snapshot->Picture = std::move(picture);
+    snapshot->Home = this;
+    return snapshot;
+}
+
+void TUndoHistory::NoteWarm(const BitmapHandle& picture) {
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        WarmWidth = picture.Allocated() ? picture.Width : 0;
+        WarmHeight = picture.Height;
+        WarmBits = picture.BitsPerPixel;
+    }
+    Wake.notify_all();
+}
+
+// Lock held.
+bool TUndoHistory::WantWarm() const {
+    if (WarmWidth <= 0 || Stopping) return false;
+    const size_t bytes = size_t(BytesPerLineFor(WarmWidth, WarmBits)) * size_t(WarmHeight);
+    if (bytes < (size_t(1) << 20) || MemoryInUseLocked() + bytes > MemoryBudget) return false;
+    std::lock_guard<std::mutex> guard(SpareLock);
+    return std::none_of(Spares.begin(), Spares.end(),
+                        [bytes](const Spare& s) { return s.Capacity >= bytes; });
+}
+
+void TUndoHistory::Warm(std::unique_lock<std::mutex>& lock) {
+    const int width = WarmWidth, height = WarmHeight, bits = WarmBits;
+    lock.unlock();
+    BitmapHandle buffer;
+    const bool made = buffer.Allocate(width, height, bits) == SUCCESS;
+    if (made) {
+        std::memset(buffer.Data(), 0, buffer.DataSize());  // every page touched here, not later
+        const size_t capacity = buffer.DataSize();
+        GiveSpare(std::move(buffer), capacity);
+    }
+    lock.lock();
+    // No memory for it: not tried again before the next step.
+    if (!made && WarmWidth == width && WarmHeight == height && WarmBits == bits) WarmWidth = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,28 +438,55 @@ void TUndoHistory::NoteDocument(const UndoDocument& doc) {
     state.OriginalId = LiveOriginalId;
     state.StatusFileName = doc.StatusFileName;
     state.CurrentFilePath = doc.CurrentFilePath;
+    NoteWarm(doc.Work);
 }
 
 void TUndoHistory::Record(const UndoDocument& doc, const QString& name) {
     if (!doc.Work.Allocated()) return;
-    auto snapshot = std::make_shared<Snapshot>();
-    snapshot->Picture = doc.Work;  // the one copy a step costs here
-    TakeStep(doc, std::move(snapshot), name);
+    {
+        // Steps the worker has not packed yet fill the budget: wait for it to make room.
+        std::unique_lock<std::mutex> lock(Lock);
+        const uint64_t bytes = doc.Work.DataSize();
+        Progress.wait(lock, [&] {
+            return MemoryInUseLocked() + bytes <= MemoryBudget || WorkerIdle();
+        });
+    }
+    TakeStep(doc, CopyOf(doc.Work), name);  // the one copy a step costs here
+    NoteWarm(doc.Work);
+}
+
+void TUndoHistory::HintCrop(int left, int top) {
+    std::lock_guard<std::mutex> guard(Lock);
+    if (Steps.empty() || CurrentState != int(Steps.size())) return;
+    Step& step = Steps.back();
+    step.CropHinted = true;
+    step.CropLeft = left;
+    step.CropTop = top;
 }
 
 void TUndoHistory::RecordReplace(UndoDocument& doc, const QString& name) {
     if (!doc.Work.Allocated()) return;
-    auto snapshot = std::make_shared<Snapshot>();
-    snapshot->Picture = std::move(doc.Work);
-    TakeStep(doc, std::move(snapshot), name);
+    TakeStep(doc, Adopt(std::move(doc.Work)), name);
+    doc.Work = BitmapHandle();
     RetireOriginal(doc.Original);
     doc.Original = BitmapHandle();
+}
+
+void TUndoHistory::TryFolderAgain() {
+    std::lock_guard<std::mutex> guard(Lock);
+    SpillBroken = false;
+    if (Folder.isEmpty() && DefaultFolder) {
+        // The cache folder could not be made before (a file in its place, no room): try again.
+        Folder = CacheFolderPath();
+        if (!Folder.isEmpty()) FolderLock.emplace(Folder, IsSpillFileName);
+    }
 }
 
 void TUndoHistory::TakeStep(const UndoDocument& doc, std::shared_ptr<Snapshot> snapshot,
                             const QString& name) {
     TruncateAfterCurrent();
     Leave(EnsureState(doc), doc);
+    TryFolderAgain();  // a folder that failed is tried again with every new step
 
     Side side;
     side.Header = HeaderOf(snapshot->Picture);
@@ -222,30 +526,41 @@ void TUndoHistory::Detach(const UndoDocument& doc) {
     std::lock_guard<std::mutex> guard(Lock);
     Step& step = Steps[size_t(CurrentState - 1)];
     if (step.After.Live()) return;
-    if (step.Before.Packed && !step.Before.Raw && step.Before.Bottom - step.Before.Top <
-                                                       step.Before.Header->Height) {
-        // A band over the current rows: the state before becomes a whole picture of its own.
-        auto snapshot = std::make_shared<Snapshot>();
-        snapshot->Picture = doc.Work;
-        if (!Materialize(step.Before, snapshot->Picture)) {
+    if (step.Before.Leans()) {
+        // Rebuilt over the current picture: the state before becomes a whole picture of its own.
+        BitmapHandle before;
+        bool ok;
+        if (step.Before.Shape == Form::Rows) {
+            before = doc.Work;
+            ok = Materialize(step.Before, before);
+        } else {
+            ok = Reframe(step.Before, doc.Work, before);
+        }
+        if (!ok) {
             DropBefore(CurrentState);  // the states before can no longer be rebuilt
             return;
         }
-        step.Before.Raw = std::move(snapshot);
+        step.Before.Raw = Adopt(std::move(before));
         step.Before.Packed.reset();
+        step.Before.Shape = Form::Rows;
     }
     step.After = Side{};
 }
 
 void TUndoHistory::Clear() {
-    std::lock_guard<std::mutex> guard(Lock);
-    Jobs.clear();
-    Steps.clear();
-    States.clear();
-    Originals.clear();
-    CleanStates.clear();
-    CurrentState = 0;
-    SpillBroken = false;  // a new picture tries the folder again
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Jobs.clear();
+        Steps.clear();
+        States.clear();
+        Originals.clear();
+        CleanStates.clear();
+        CurrentState = 0;
+        SpillBroken = false;  // a new picture tries the folder again
+        WarmWidth = 0;
+    }
+    ClearSpares();
+    Progress.notify_all();
 }
 
 void TUndoHistory::TruncateAfterCurrent() {
@@ -285,34 +600,70 @@ bool TUndoHistory::Materialize(const Side& side, BitmapHandle& base) const {
         return true;
     }
     if (!side.Packed) return false;
+    if (side.Shape != Form::Rows) {
+        BitmapHandle out;
+        if (!Reframe(side, base, out)) return false;
+        base = std::move(out);
+        return true;
+    }
     const size_t bpl = size_t(h.BytesPerLine);
     const size_t rows = size_t(side.Bottom - side.Top);
-    std::vector<uint8_t> packed;
-    if (!side.Packed->Path.empty()) {
-        packed.resize(side.Packed->FileSize);
-        const int fd = ::open(side.Packed->Path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        const ssize_t n = ::pread(fd, packed.data(), packed.size(), 0);
-        ::close(fd);
-        if (n != ssize_t(packed.size())) return false;
-    }
-    const std::vector<uint8_t>& data = side.Packed->Path.empty() ? side.Packed->Data : packed;
+    if (side.Packed->RawSize != rows * bpl) return false;
     const bool whole = side.Top == 0 && side.Bottom == h.Height;
     if (whole) {
         BitmapHandle out;
         if (out.Allocate(h.Width, h.Height, h.BitsPerPixel) != SUCCESS) return false;
-        if (out.BytesPerLine != h.BytesPerLine || !Decompress(data, out.Data(), out.DataSize()))
-            return false;
+        if (out.BytesPerLine != h.BytesPerLine || !side.Packed->Read(out.Data())) return false;
         ApplyHeader(out, h);
         base = std::move(out);
         return true;
     }
     // A band: the other rows are the base's, which has the same geometry.
     if (!base.Allocated() || !SameGeometry(base, h)) return false;
-    std::vector<uint8_t> band(rows * bpl);
-    if (!Decompress(data, band.data(), band.size())) return false;
-    if (rows > 0) std::memcpy(base.Row(side.Top), band.data(), band.size());
+    PageBuffer band;
+    if (!band.Allocate(rows * bpl) || !side.Packed->Read(band.Data())) return false;
+    if (rows > 0) std::memcpy(base.Row(side.Top), band.Data(), rows * bpl);
     ApplyHeader(base, h);
+    return true;
+}
+
+bool TUndoHistory::Reframe(const Side& side, const BitmapHandle& other, BitmapHandle& out) const {
+    const BitmapHandle& h = *side.Header;
+    if (!side.Packed || !other.Allocated() || other.BitsPerPixel != h.BitsPerPixel) return false;
+    BitmapHandle result;
+    if (result.Allocate(h.Width, h.Height, h.BitsPerPixel) != SUCCESS ||
+        result.BytesPerLine != h.BytesPerLine)
+        return false;
+    const bool inner = side.Shape == Form::Inner;
+    const BitmapHandle& outer = inner ? other : result;
+    const BitmapHandle& small = inner ? result : other;
+    size_t from = 0, bytes = 0;
+    if (!ByteColumns(outer, side.Left, small.Width, from, bytes) || side.Left < 0 || side.Top < 0 ||
+        small.Width + side.Left > outer.Width || small.Height + side.Top > outer.Height)
+        return false;
+    if (inner) {
+        const size_t padding = size_t(result.BytesPerLine) - bytes;
+        for (int y = 0; y < result.Height; ++y) {
+            std::memcpy(result.Row(y), other.Row(side.Top + y) + from, bytes);
+            std::memset(result.Row(y) + bytes, 0, padding);
+        }
+    } else {
+        const size_t bpl = size_t(result.BytesPerLine);
+        if (side.Packed->RawSize != AroundBytes(result, small.Width, small.Height)) return false;
+        PageBuffer around;
+        if (!around.Allocate(side.Packed->RawSize) || !side.Packed->Read(around.Data()))
+            return false;
+        size_t at = 0;
+        WalkAround(result.Height, bpl, from, bytes, side.Top, small.Height,
+                   [&](size_t offset, size_t n) {
+                       std::memcpy(result.Data() + offset, around.Data() + at, n);
+                       at += n;
+                   });
+        for (int y = 0; y < small.Height; ++y)
+            std::memcpy(result.Row(side.Top + y) + from, other.Row(y), bytes);
+    }
+    ApplyHeader(result, h);
+    out = std::move(result);
     return true;
 }
 
@@ -331,20 +682,22 @@ bool TUndoHistory::JumpTo(int target, const UndoDocument& doc) {
             if (from.Live()) {
                 // The current picture becomes the far side of the step (no copy).
                 from.Header = HeaderOf(doc.Work);
-                from.Raw = std::make_shared<Snapshot>();
-                from.Raw->Picture = std::move(doc.Work);
+                from.Raw = Adopt(std::move(doc.Work));
                 doc.Work = BitmapHandle();
             }
-            const bool band = !to.Raw && to.Bottom - to.Top < to.Header->Height;
-            if (band) {
+            bool ok;
+            if (to.Leans() && to.Shape != Form::Rows) {
+                ok = Reframe(to, from.Raw ? from.Raw->Picture : doc.Work, next);
+            } else if (to.Leans()) {
                 // Over the current rows; read into the working picture only when whole.
                 if (from.Raw) next = from.Raw->Picture;
                 else next = std::move(doc.Work);
-                if (!Materialize(to, next)) {
-                    if (!from.Raw) doc.Work = std::move(next);  // untouched: the band failed first
-                    return false;
-                }
-            } else if (!Materialize(to, next)) {
+                ok = Materialize(to, next);
+                if (!ok && !from.Raw) doc.Work = std::move(next);  // untouched: the band failed first
+            } else {
+                ok = Materialize(to, next);
+            }
+            if (!ok) {
                 if (!doc.Work.Allocated() && from.Raw) doc.Work = from.Raw->Picture;
                 return false;
             }
@@ -355,6 +708,7 @@ bool TUndoHistory::JumpTo(int target, const UndoDocument& doc) {
         RestoreState(States[size_t(CurrentState)], doc);
     }
     Wake.notify_all();
+    NoteWarm(doc.Work);
     return true;
 }
 
@@ -424,8 +778,8 @@ uint64_t TUndoHistory::MemoryInUseLocked() const {
     std::set<const void*> seen;
     uint64_t bytes = 0;
     auto add = [&](const Side& s) {
-        if (s.Raw && seen.insert(s.Raw.get()).second) bytes += s.Raw->Picture.DataSize();
-        if (s.Packed && seen.insert(s.Packed.get()).second) bytes += s.Packed->Data.size();
+        if (s.Raw && seen.insert(s.Raw.get()).second) bytes += s.Raw->Capacity;
+        if (s.Packed && seen.insert(s.Packed.get()).second) bytes += s.Packed->MemoryBytes();
     };
     for (const Step& s : Steps) {
         add(s.Before);
@@ -440,6 +794,10 @@ TUndoHistory::Usage TUndoHistory::CurrentUsage() const {
     Usage usage;
     usage.MemoryBytes = MemoryInUseLocked();
     std::set<const void*> seen;
+    for (const Step& s : Steps)
+        for (const Side* side : {&s.Before, &s.After})
+            if (side->Raw && seen.insert(side->Raw.get()).second) usage.CopyBytes += side->Raw->Capacity;
+    seen.clear();
     for (const Step& s : Steps) {
         bool spilled = false;
         for (const Side* side : {&s.Before, &s.After})
@@ -449,48 +807,55 @@ TUndoHistory::Usage TUndoHistory::CurrentUsage() const {
             }
         usage.SpilledSteps += spilled;
     }
+    usage.SpareBytes = SpareBytes();
     usage.DroppedSteps = Dropped;
+    usage.FailedSpills = FailedSpills;
     return usage;
 }
 
+// Lock held.
+bool TUndoHistory::WorkerIdle() const { return Jobs.empty() && !Busy && !WantSpill(); }
+
 void TUndoHistory::Run() {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    Packer packer;
     std::unique_lock<std::mutex> lock(Lock);
     for (;;) {
-        Wake.wait(lock, [this] { return Stopping || !Jobs.empty() || WantSpill(); });
+        Wake.wait(lock, [this] { return Stopping || !Jobs.empty() || WantSpill() || WantWarm(); });
         if (Stopping) break;
         Busy = true;
-        if (!Jobs.empty()) {
+        // A spare first: it takes a memset, and the next step's copy waits on no page fault.
+        if (WantWarm()) Warm(lock);
+        else if (!Jobs.empty()) {
             const uint64_t id = Jobs.front();
             Jobs.pop_front();
-            PackStep(id, compressor, lock);
-        } else {
+            PackStep(id, packer, lock);
+        } else if (WantSpill()) {
             SpillOldest(lock);
         }
         Busy = false;
-        if (Jobs.empty() && !WantSpill()) Idle.notify_all();
+        Progress.notify_all();
     }
-    libdeflate_free_compressor(compressor);
 }
 
 bool TUndoHistory::WantSpill() const {
     if (SpillBroken || Folder.isEmpty() || MemoryInUseLocked() <= MemoryBudget) return false;
     for (const Step& s : Steps)
         for (const Side* side : {&s.Before, &s.After})
-            if (side->Packed && side->Packed->Path.empty() && !side->Packed->Data.empty())
-                return true;
+            if (side->Packed && side->Packed->Spillable()) return true;
     return false;
 }
 
-void TUndoHistory::PackStep(uint64_t id, libdeflate_compressor* compressor,
-                            std::unique_lock<std::mutex>& lock) {
+void TUndoHistory::PackStep(uint64_t id, Packer& packer, std::unique_lock<std::mutex>& lock) {
     Step* step = FindStep(id);
     if (!step) return;
     step->Packing = false;
     if (step->Before.Live() || step->After.Live()) return;
     const Side before = step->Before, after = step->After;
+    const bool hinted = step->CropHinted;
+    const int cropLeft = step->CropLeft, cropTop = step->CropTop;
     lock.unlock();
 
+    bool ok = true;
     Side newBefore = before, newAfter = after;
     auto full = [&](Side& side) {
         if (!side.Raw) return;
@@ -500,30 +865,82 @@ void TUndoHistory::PackStep(uint64_t id, libdeflate_compressor* compressor,
             blob = side.Raw->Full;
         }
         if (!blob) {
-            blob = std::make_shared<Blob>();
             const BitmapHandle& p = side.Raw->Picture;
-            blob->RawSize = p.DataSize();
-            blob->Data = Compress(compressor, p.Data(), p.DataSize());
+            blob = packer.Compress(p.Data(), p.DataSize());
+            if (!blob) {
+                ok = false;
+                return;
+            }
             std::lock_guard<std::mutex> guard(Lock);
             if (!side.Raw->Full) side.Raw->Full = blob;
             blob = side.Raw->Full;
         }
         side.Packed = blob;
+        side.Shape = Form::Rows;
         side.Top = 0;
         side.Bottom = side.Header->Height;
         side.Raw.reset();
     };
     auto bandOf = [&](Side& side, int top, int bottom) {
         const BitmapHandle& p = side.Raw->Picture;
-        auto blob = std::make_shared<Blob>();
-        blob->RawSize = size_t(bottom - top) * size_t(p.BytesPerLine);
-        if (bottom > top) blob->Data = Compress(compressor, p.Row(top), blob->RawSize);
+        auto blob = packer.Compress(bottom > top ? p.Row(top) : nullptr,
+                                    size_t(bottom - top) * size_t(p.BytesPerLine));
+        if (!blob) {
+            ok = false;
+            return;
+        }
         side.Packed = blob;
+        side.Shape = Form::Rows;
         side.Top = top;
         side.Bottom = bottom;
         side.Raw.reset();
     };
-    auto isBand = [](const Side& s) { return s.Packed && s.Bottom - s.Top < s.Header->Height; };
+    // The cropped side: nothing stored.
+    auto innerOf = [&](Side& side, int left, int top) {
+        side.Packed = std::make_shared<Blob>();
+        side.Shape = Form::Inner;
+        side.Left = left;
+        side.Top = top;
+        side.Raw.reset();
+    };
+    // The side cropped from: the bands around the rectangle at left, top of width × height.
+    auto outerOf = [&](Side& side, int left, int top, int width, int height) {
+        const BitmapHandle& p = side.Raw->Picture;
+        size_t from = 0, bytes = 0;
+        PageBuffer around;
+        if (!ByteColumns(p, left, width, from, bytes) ||
+            !around.Allocate(AroundBytes(p, width, height))) {
+            full(side);
+            return;
+        }
+        size_t at = 0;
+        WalkAround(p.Height, size_t(p.BytesPerLine), from, bytes, top, height,
+                   [&](size_t offset, size_t n) {
+                       std::memcpy(around.Data() + at, p.Data() + offset, n);
+                       at += n;
+                   });
+        auto blob = packer.Compress(around.Data(), around.Bytes());
+        if (!blob) {
+            ok = false;
+            return;
+        }
+        side.Packed = blob;
+        side.Shape = Form::Outer;
+        side.Left = left;
+        side.Top = top;
+        side.Raw.reset();
+    };
+    auto isBand = [](const Side& s) {
+        return s.Packed && s.Shape == Form::Rows && s.Bottom - s.Top < s.Header->Height;
+    };
+    // Raw side beside a packed one: as little as the packed one allows.
+    auto besidePacked = [&](Side& raw, const Side& packed) {
+        if (isBand(packed)) bandOf(raw, packed.Top, packed.Bottom);
+        else if (packed.Shape == Form::Inner)
+            outerOf(raw, packed.Left, packed.Top, packed.Header->Width, packed.Header->Height);
+        else if (packed.Shape == Form::Outer) innerOf(raw, packed.Left, packed.Top);
+        else full(raw);
+    };
 
     if (before.Raw && after.Raw) {
         const BitmapHandle& a = before.Raw->Picture;
@@ -542,24 +959,25 @@ void TUndoHistory::PackStep(uint64_t id, libdeflate_compressor* compressor,
         }
         if (band) {
             bandOf(newBefore, top, bottom);
-            bandOf(newAfter, top, bottom);
+            if (ok) bandOf(newAfter, top, bottom);
+        } else if (hinted && IsCropOf(b, a, cropLeft, cropTop)) {
+            outerOf(newBefore, cropLeft, cropTop, b.Width, b.Height);
+            if (ok) innerOf(newAfter, cropLeft, cropTop);
         } else {
             full(newBefore);
-            full(newAfter);
+            if (ok) full(newAfter);
         }
     } else if (before.Raw) {
-        if (isBand(after)) bandOf(newBefore, after.Top, after.Bottom);
-        else full(newBefore);
+        besidePacked(newBefore, after);
     } else if (after.Raw) {
-        if (isBand(before)) bandOf(newAfter, before.Top, before.Bottom);
-        else full(newAfter);
+        besidePacked(newAfter, before);
     }
 
     lock.lock();
     step = FindStep(id);
     // Taken only when the step still holds what was packed (a walk or a new step may have
-    // changed it meanwhile).
-    if (!step || step->Before.Raw != before.Raw || step->After.Raw != after.Raw ||
+    // changed it meanwhile); memory that ran out leaves the step as it was.
+    if (!ok || !step || step->Before.Raw != before.Raw || step->After.Raw != after.Raw ||
         step->Before.Packed != before.Packed || step->After.Packed != after.Packed)
         return;
     step->Before = newBefore;
@@ -570,7 +988,7 @@ void TUndoHistory::SpillOldest(std::unique_lock<std::mutex>& lock) {
     std::shared_ptr<Blob> blob;
     for (const Step& s : Steps) {
         for (const Side* side : {&s.Before, &s.After})
-            if (side->Packed && side->Packed->Path.empty() && !side->Packed->Data.empty()) {
+            if (side->Packed && side->Packed->Spillable()) {
                 blob = side->Packed;
                 break;
             }
@@ -579,18 +997,25 @@ void TUndoHistory::SpillOldest(std::unique_lock<std::mutex>& lock) {
     if (!blob) return;
     const std::string path = (Folder + QString("undo-%1-%2.z").arg(::getpid()).arg(++SpillSerial))
                                  .toStdString();
-    const std::vector<uint8_t>& data = blob->Data;  // only this thread changes it
     lock.unlock();
+    // Only this thread changes the pieces; the window's thread may read them meanwhile.
     bool ok = false;
+    uint64_t written = 0;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-            if (n <= 0) break;
-            done += size_t(n);
+        ok = true;
+        for (size_t i = 0; ok && i < blob->Pieces.size(); ++i) {
+            const uint8_t* data = blob->Pieces[i].Data();
+            const size_t size = blob->Sizes[i];
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::write(fd, data + done, size - done);
+                if (n <= 0) break;
+                done += size_t(n);
+            }
+            ok = done == size;
+            written += done;
         }
-        ok = done == data.size();
         ok = ::close(fd) == 0 && ok;
         if (!ok) ::unlink(path.c_str());
     }
@@ -598,8 +1023,8 @@ void TUndoHistory::SpillOldest(std::unique_lock<std::mutex>& lock) {
     std::function<void()> changed;
     if (ok) {
         blob->Path = path;
-        blob->FileSize = data.size();
-        blob->Data = std::vector<uint8_t>();
+        blob->FileSize = written;
+        blob->Pieces.clear();
         uint64_t disk = 0;
         std::set<const void*> seen;
         for (const Step& s : Steps)
@@ -609,8 +1034,10 @@ void TUndoHistory::SpillOldest(std::unique_lock<std::mutex>& lock) {
                     disk += side->Packed->FileSize;
         if (disk > DiskBudget) changed = Changed;
     } else {
-        // A folder that cannot take the file (read-only, full): fewer steps, in memory.
+        // A folder that cannot take the file (read-only, full): the step stays in memory, and
+        // the oldest steps go while memory passes the budget, until a new step tries again.
         SpillBroken = true;
+        ++FailedSpills;
         changed = Changed;
     }
     if (changed) {
@@ -644,7 +1071,7 @@ void TUndoHistory::Trim() {
 void TUndoHistory::WaitIdle() {
     {
         std::unique_lock<std::mutex> lock(Lock);
-        Idle.wait(lock, [this] { return Jobs.empty() && !Busy && !WantSpill(); });
+        Progress.wait(lock, [this] { return WorkerIdle() && !WantWarm(); });
     }
     Trim();
 }

@@ -4,12 +4,17 @@
 // undone since, so that undo and redo walk it both ways and a click jumps to any state.
 //
 // States are held between neighbours: step i joins state i (before it) and state i + 1 (after
-// it). Taking a step costs one copy of the picture on the caller's thread; a worker thread then
-// keeps of each step only the band of rows that differs between its two states (all the rows
-// when the size or depth changed), compressed, and moves the oldest steps into owner-only files
-// of the cache folder when the memory budget is passed. Beyond the disk budget, or when no file
-// can be written, the oldest steps are dropped: the current picture is never touched by any of
-// this. Walking a step writes the stored band over the current picture.
+// it). Taking a step costs one copy of the picture on the caller's thread, into a spare buffer
+// the worker thread keeps ready (its pages already in memory); the worker then keeps of each step
+// only what differs between its two states, compressed: the band of rows that changed, for a crop
+// the bands cut away (the cropped state is then a rectangle of the other), else the whole
+// picture. It moves the oldest steps into owner-only files of the cache folder when the memory
+// budget is passed. Beyond the disk budget, or while no file can be written (tried again with
+// every new step), the oldest steps are dropped: the current picture is never touched by any of
+// this. Walking a step writes the stored part over the current picture.
+//
+// The memory a step holds until the worker has packed it counts against the budget: a step taken
+// while the steps waiting for the worker fill the budget waits for it.
 //
 // No widget code: the main window binds it to its fields (TMainForm::History), tests drive it
 // directly. Every member is called from one thread (the window's), except the change callback.
@@ -57,6 +62,9 @@ public:
     // Before a command changes doc.Work: the picture as it is becomes the start of a step named
     // name (one copy). The steps undone before it are dropped. Nothing without a picture.
     void Record(const UndoDocument& doc, const QString& name);
+    // The newest step crops: the picture after it is the rectangle at left, top of the picture
+    // before it (checked by the worker; a step that turns out otherwise is kept whole).
+    void HintCrop(int left, int top);
     // Before the document is replaced by another picture (an open): the picture and its
     // original move into the step, leaving doc.Work and doc.Original empty for the new one.
     void RecordReplace(UndoDocument& doc, const QString& name);
@@ -101,9 +109,12 @@ public:
 
     struct Usage {
         uint64_t MemoryBytes = 0;  // pictures and compressed rows held in memory
+        uint64_t CopyBytes = 0;    // of which whole copies not packed (yet): the newest step's
         uint64_t DiskBytes = 0;    // in files of the cache folder
+        uint64_t SpareBytes = 0;   // buffers kept ready for the next step's copy
         int SpilledSteps = 0;
         int DroppedSteps = 0;      // since the start, for the budgets
+        int FailedSpills = 0;      // files that could not be written, since the start
     };
     Usage CurrentUsage() const;
     QString SpillFolder() const { return Folder; }
@@ -117,19 +128,35 @@ public:
 private:
     struct Blob;
     struct Snapshot;
+    // How a packed side rebuilds its state: Rows, rows [Top, Bottom) over the other side's
+    // picture (all of them: the side alone); Inner, the rectangle of the other side's picture at
+    // Left, Top (no data); Outer, the other side's picture placed at Left, Top with the bands
+    // around it from Packed.
+    enum class Form : uint8_t { Rows, Inner, Outer };
     struct Side {
         // The state's header: geometry, palette, region, metadata (no rows).
         std::shared_ptr<const BitmapHandle> Header;
         std::shared_ptr<Snapshot> Raw;  // the whole picture, as copied
-        std::shared_ptr<Blob> Packed;   // rows [Top, Bottom) compressed, when Raw is gone
-        int Top = 0, Bottom = 0;
+        std::shared_ptr<Blob> Packed;   // compressed, when Raw is gone
+        Form Shape = Form::Rows;
+        int Left = 0, Top = 0, Bottom = 0;
         bool Live() const { return !Raw && !Packed; }  // the current picture itself
+        // Rebuilt over the other side's picture, not alone.
+        bool Leans() const {
+            return !Raw && Packed && (Shape != Form::Rows || Bottom - Top < Header->Height);
+        }
     };
     struct Step {
         uint64_t Id = 0;
         QString Name;
         Side Before, After;
         bool Packing = false;  // queued for the worker
+        bool CropHinted = false;
+        int CropLeft = 0, CropTop = 0;
+    };
+    struct Spare {
+        BitmapHandle Picture;
+        size_t Capacity = 0;
     };
     struct State {
         uint64_t Id = 0;
@@ -147,17 +174,37 @@ private:
     std::map<uint64_t, std::shared_ptr<BitmapHandle>> Originals;
     std::map<uint64_t, QString> CleanStates;  // state id → the file it is as
     int Dropped = 0;
+    int FailedSpills = 0;
     uint64_t SpillSerial = 0;
     bool SpillBroken = false;
+    bool DefaultFolder = false;
+    // The picture the next step will most likely copy: the worker keeps a spare that fits.
+    int WarmWidth = 0, WarmHeight = 0, WarmBits = 0;
 
     mutable std::mutex Lock;  // Steps' sides and blobs, between this thread and the worker
-    std::condition_variable Wake, Idle;
+    std::condition_variable Wake, Progress;
     std::deque<uint64_t> Jobs;  // steps to pack
     bool Busy = false, Stopping = false;
     std::function<void()> Changed;
     std::thread Worker;
 
     std::optional<TFolderLock> FolderLock;
+
+    // Spare buffers for the copies: taken by Record, given back by the snapshots that die (on
+    // either thread, Lock held or not: a lock of their own, never held while taking Lock).
+    mutable std::mutex SpareLock;
+    std::vector<Spare> Spares;
+    void GiveSpare(BitmapHandle picture, size_t capacity);
+    bool TakeSpare(size_t bytes, Spare& spare);
+    uint64_t SpareBytes() const;
+    void ClearSpares();
+    std::shared_ptr<Snapshot> CopyOf(const BitmapHandle& picture);
+    std::shared_ptr<Snapshot> Adopt(BitmapHandle picture);
+    void NoteWarm(const BitmapHandle& picture);
+    bool WantWarm() const;
+    void Warm(std::unique_lock<std::mutex>& lock);
+    bool WorkerIdle() const;
+    void TryFolderAgain();
 
     // The state being left: its shown name and original as they are now (its file path is the
     // one it was made with: an open names the new file before the picture before is recorded).
@@ -170,11 +217,14 @@ private:
     void Queue(Step& step);
     void Run();
     bool WantSpill() const;
-    void PackStep(uint64_t id, libdeflate_compressor* compressor, std::unique_lock<std::mutex>& lock);
+    struct Packer;
+    void PackStep(uint64_t id, Packer& packer, std::unique_lock<std::mutex>& lock);
     void SpillOldest(std::unique_lock<std::mutex>& lock);
     Step* FindStep(uint64_t id);
     void ForgetUnusedOriginals();
     // Rebuilds side's picture over base (the picture of the other side); false when unreadable.
     bool Materialize(const Side& side, BitmapHandle& base) const;
+    // An Inner or Outer side's picture from the other side's, into out.
+    bool Reframe(const Side& side, const BitmapHandle& other, BitmapHandle& out) const;
     uint64_t MemoryInUseLocked() const;
 };

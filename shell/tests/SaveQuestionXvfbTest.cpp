@@ -1,6 +1,7 @@
 // The save question on a real X server with a window manager, as a user meets it: a photo with
 // sepia on it, the window closed with Alt+F4, and the question put away with Esc or with its own
-// title bar's close. Either way the editor stays, with the edited picture and its undo copy.
+// title bar's close. Either way the editor stays, with the edited picture and its history, also
+// after steps were undone (their redo kept).
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,11 +29,14 @@ private slots:
 
     void CancelReturnsToThePicture_data() {
         QTest::addColumn<QString>("key");
-        QTest::newRow("Esc") << "Escape";
-        QTest::newRow("the question's title-bar close") << "alt+F4";
+        QTest::addColumn<bool>("undone");
+        QTest::newRow("Esc") << "Escape" << false;
+        QTest::newRow("the question's title-bar close") << "alt+F4" << false;
+        QTest::newRow("Esc after an undo") << "Escape" << true;
     }
     void CancelReturnsToThePicture() {
         QFETCH(QString, key);
+        QFETCH(bool, undone);
         kivo::test::EditorFixture f;
         ScopedServices realBoxes(Services{&RealMessageBoxes()});
         f.Load(kivo::test::TestPhoto(320, 240));
@@ -41,6 +45,15 @@ private slots:
         const BitmapHandle sepia = f.Form->WorkBitmap;
         const BitmapHandle undo = f.Form->UndoBitmap();
         QVERIFY(!kivo::test::SamePixels(sepia, undo));
+        BitmapHandle inverted;
+        if (undone) {
+            // A step taken and undone: the question comes on the state before it.
+            QVERIFY(f.Form->RunCommand("TBXItemApplyFilter", 8));
+            inverted = f.Form->WorkBitmap;
+            QVERIFY(f.Form->RunCommand("actEditUndo"));
+            QVERIFY(f.Form->Modified);
+        }
+        const int states = f.Form->History.StateCount(), current = f.Form->History.Current();
 
         // The question comes up inside the close; it is answered from a timer meanwhile.
         QStringList buttons;
@@ -71,6 +84,13 @@ private slots:
         QVERIFY(f.Form->Modified);
         QVERIFY(kivo::test::SamePixels(f.Form->WorkBitmap, sepia));
         QVERIFY(kivo::test::SamePixels(f.Form->UndoBitmap(), undo));
+        QCOMPARE(f.Form->History.StateCount(), states);
+        QCOMPARE(f.Form->History.Current(), current);
+        if (undone) {
+            // The undone step is still there to redo.
+            QVERIFY(f.Form->RunCommand("actEditRedo"));
+            QVERIFY(kivo::test::SamePixels(f.Form->WorkBitmap, inverted));
+        }
         buttons.sort();
         QStringList expected{"예(&Y)", "아니요(&N)", "취소"};
         expected.sort();

@@ -383,6 +383,70 @@ private slots:
         QVERIFY(Print(*f.Form) == current);
     }
 
+    // A crop keeps the bands it cut away, not the picture: the state before is rebuilt around
+    // the cropped one, the cropped one is cut from the state before.
+    void CropKeepsOnlyTheBandsCutAway() {
+        Fixture f;
+        f.Form->OpenChosenFile(f.PhotoPath);
+        const QByteArray opened = Print(*f.Form);
+        const uint64_t picture = f.Form->WorkBitmap.DataSize();
+        f.Crop(TRect{3, 2, 277, 181});
+        QCOMPARE(f.Form->WorkBitmap.Width, 274);
+        const QByteArray cropped = Print(*f.Form);
+        // A step after it, so that both sides of the crop are packed (a few rows only).
+        RunPictureCommand(*f.Form, [](BitmapHandle& w) { std::memset(w.Row(50) + 6, 0x11, 60); });
+        const QByteArray edited = Print(*f.Form);
+        f.Form->History.WaitIdle();
+        const TUndoHistory::Usage usage = f.Form->History.CurrentUsage();
+        // The bands cut away are 3 + 3 columns and 2 + 3 rows: about 4 % of the picture, before
+        // compression; the picture compressed whole is several times that.
+        QVERIFY2(usage.MemoryBytes - usage.CopyBytes < picture / 12,
+                 qPrintable(QString::number(usage.MemoryBytes - usage.CopyBytes)));
+        for (const auto& [state, print] :
+             std::vector<std::pair<int, QByteArray>>{{1, cropped}, {0, opened}, {2, edited},
+                                                     {0, opened}, {1, cropped}}) {
+            f.Form->JumpToHistoryState(state);
+            QVERIFY2(Print(*f.Form) == print, qPrintable(QString::number(state)));
+        }
+    }
+
+    // A cache folder that could not take a file is tried again with the next step, not only
+    // after 새작업: once it can, the steps go to files again and walk back byte for byte.
+    void FailedSpillTriedAgainWithTheNextStep() {
+        Fixture f;
+        f.Form->OpenChosenFile(f.PhotoPath);
+        const uint64_t picture = f.Form->WorkBitmap.DataSize();
+        f.Form->History.SetBudgets(picture * 3, uint64_t(1) << 40);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit one{1, saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &one);
+        for (int i = 0; i < 6; ++i) f.Form->RunCommand("TBXItemApplyFilter", i % 2 ? 8 : 7);
+        f.Form->History.WaitIdle();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        const TUndoHistory::Usage failed = f.Form->History.CurrentUsage();
+        QVERIFY(failed.FailedSpills > 0);
+        QCOMPARE(failed.DiskBytes, uint64_t(0));
+        QVERIFY(failed.MemoryBytes <= picture * 3);
+
+        std::vector<QByteArray> prints{Print(*f.Form)};
+        for (int i = 0; i < 6; ++i) {
+            f.Form->RunCommand("TBXItemApplyFilter", i % 2 ? 8 : 7);
+            prints.push_back(Print(*f.Form));
+        }
+        f.Form->History.WaitIdle();
+        const TUndoHistory::Usage again = f.Form->History.CurrentUsage();
+        QVERIFY2(again.SpilledSteps > 0, qPrintable(QString::number(again.SpilledSteps)));
+        QVERIFY(again.DiskBytes > 0);
+        QVERIFY(again.MemoryBytes <= picture * 3);
+        QCOMPARE(again.DroppedSteps, failed.DroppedSteps);  // nothing more dropped
+        for (int i = 5; i >= 0; --i) {
+            f.Form->RunCommand("actEditUndo");
+            QVERIFY2(Print(*f.Form) == prints[size_t(i)], qPrintable(QString::number(i)));
+        }
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> Cache;
 };
