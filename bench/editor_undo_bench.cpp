@@ -130,12 +130,12 @@ int main(int argc, char** argv) {
     {
         std::vector<uint8_t> target(bytes);
         std::memcpy(target.data(), work.Data(), bytes);
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 15; ++i) {
             auto t0 = Clock::now();
             std::memcpy(target.data(), work.Data(), bytes);
             warm.push_back(Ms(Clock::now() - t0));
         }
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 15; ++i) {
             auto t0 = Clock::now();
             BitmapHandle copy = work;
             fresh.push_back(Ms(Clock::now() - t0));
@@ -145,10 +145,15 @@ int main(int argc, char** argv) {
     std::printf("memcpy of the picture: %.1f ms into memory in use, %.1f ms into fresh memory\n",
                 memcpyWarm, memcpyFresh);
 
+    std::vector<uint8_t> target(bytes);
+    std::memset(target.data(), 0, bytes);
     PeakWatch watch;
     const bool verbose = qEnvironmentVariableIsSet("KIVO_BENCH_VERBOSE");  // each step's figures
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool spill = pass == 1;
+    // Back to back, then as a quick user gives them (a command every 300 ms, its edit included),
+    // then with every step spilled to files.
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool spill = pass == 2;
+        const auto pace = std::chrono::milliseconds(pass == 1 ? 300 : 0);
         TUndoHistory history(cache.path());
         const uint64_t budget = spill ? uint64_t(1) : TUndoHistory::DefaultMemoryBudget();
         history.SetBudgets(budget, uint64_t(64) << 30);
@@ -157,11 +162,20 @@ int main(int argc, char** argv) {
         history.WaitIdle();
         const uint64_t base = ResidentBytes();
         watch.Reset();
-        std::vector<double> steps;
+        std::vector<double> steps, copies, ratios;
+        Clock::time_point next = Clock::now();
         for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_until(next);
             auto t0 = Clock::now();
+            next = t0 + pace;
             history.Record(doc, QString("step %1").arg(i));
             steps.push_back(Ms(Clock::now() - t0));
+            // The same bytes copied into memory in use, right after: the ratio is paired, step
+            // by step, so that a busy machine slows both sides of it alike.
+            auto c0 = Clock::now();
+            std::memcpy(target.data(), work.Data(), work.DataSize());
+            copies.push_back(Ms(Clock::now() - c0));
+            ratios.push_back(steps.back() / copies.back());
             if (verbose) {
                 const TUndoHistory::Usage u = history.CurrentUsage();
                 std::printf("    step %2d: %6.1f ms; history %7.1f MB, unpacked copies %7.1f MB, "
@@ -179,12 +193,19 @@ int main(int argc, char** argv) {
         const uint64_t settled = ResidentBytes();
         const TUndoHistory::Usage usage = history.CurrentUsage();
         const double maxStep = *std::max_element(steps.begin(), steps.end());
-        std::printf("\n%s: budget %.0f MB\n", spill ? "spilling every step" : "default budget",
+        std::printf("\n%s: budget %.0f MB\n",
+                    spill        ? "spilling every step"
+                    : pass == 0 ? "default budget, steps back to back"
+                                : "default budget, a step every 300 ms",
                     spill ? 0.0 : budget / 1048576.0);
         std::printf("  step on the window's thread: median %.1f ms, max %.1f ms = %.2f / %.2f x "
                     "memcpy into memory in use, %.2f / %.2f x into fresh memory\n",
                     Median(steps), maxStep, Median(steps) / memcpyWarm, maxStep / memcpyWarm,
                     Median(steps) / memcpyFresh, maxStep / memcpyFresh);
+        std::printf("  step / memcpy of the same bytes right after it: median %.2f x, max %.2f x; "
+                    "steps above 1.2 x: %d of 50\n",
+                    Median(ratios), *std::max_element(ratios.begin(), ratios.end()),
+                    int(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.2; })));
         std::printf("  worker done %.0f ms after the last step; history holds %.1f MB in memory "
                     "(+ %.1f MB of spares), %.1f MB in %d spilled steps, %d dropped\n",
                     settle, usage.MemoryBytes / 1048576.0, usage.SpareBytes / 1048576.0,

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <libdeflate.h>
+#include <zstd.h>
 
 #include "uFunctions.h"
 
@@ -70,7 +70,7 @@ private:
     size_t Size = 0;
 };
 
-// Rows are compressed in pieces of this many bytes, each its own deflate stream: the worker's
+// Rows are compressed in pieces of this many bytes, each its own zstd frame: the worker's
 // buffer for one piece is all it holds besides the result.
 constexpr size_t PieceBytes = size_t(4) << 20;
 
@@ -98,7 +98,7 @@ struct TUndoHistory::Blob {
     bool Read(uint8_t* out) const {
         if (RawSize == 0) return true;
         if (Sizes.size() != (RawSize + PieceBytes - 1) / PieceBytes) return false;
-        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ZSTD_DCtx* d = ZSTD_createDCtx();
         if (!d) return false;
         int fd = -1;
         if (!Path.empty()) fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -118,14 +118,11 @@ struct TUndoHistory::Blob {
                 ok = ::pread(fd, read.Data(), Sizes[i], off_t(offset)) == ssize_t(Sizes[i]);
                 piece = read.Data();
             }
-            size_t actual = 0;
-            ok = ok && libdeflate_deflate_decompress(d, piece, Sizes[i], out + i * PieceBytes, n,
-                                                     &actual) == LIBDEFLATE_SUCCESS &&
-                 actual == n;
+            ok = ok && ZSTD_decompressDCtx(d, out + i * PieceBytes, n, piece, Sizes[i]) == n;
             offset += Sizes[i];
         }
         if (fd >= 0) ::close(fd);
-        libdeflate_free_decompressor(d);
+        ZSTD_freeDCtx(d);
         return ok;
     }
 };
@@ -144,11 +141,13 @@ struct TUndoHistory::Snapshot {
     }
 };
 
-// The worker's compressor and its buffer for one piece.
+// The worker's compressor and its buffer for one piece. Between pieces it runs Between: the
+// worker readies a spare there, so that a step taken while it packs a whole picture finds one.
 struct TUndoHistory::Packer {
-    libdeflate_compressor* Compressor = libdeflate_alloc_compressor(1);
+    ZSTD_CCtx* Compressor = ZSTD_createCCtx();
     PageBuffer Scratch;
-    ~Packer() { libdeflate_free_compressor(Compressor); }
+    std::function<void()> Between;
+    ~Packer() { ZSTD_freeCCtx(Compressor); }
 
     // The bytes compressed piece by piece; null when memory ran out.
     std::shared_ptr<Blob> Compress(const uint8_t* data, size_t size) {
@@ -156,17 +155,20 @@ struct TUndoHistory::Packer {
         blob->RawSize = size;
         if (size == 0) return blob;
         if (!Compressor) return nullptr;
-        const size_t bound = libdeflate_deflate_compress_bound(Compressor, PieceBytes);
+        const size_t bound = ZSTD_compressBound(PieceBytes);
         if (Scratch.Bytes() < bound && !Scratch.Allocate(bound)) return nullptr;
         for (size_t done = 0; done < size; done += PieceBytes) {
             const size_t n = std::min(PieceBytes, size - done);
-            const size_t packed = libdeflate_deflate_compress(Compressor, data + done, n,
-                                                              Scratch.Data(), Scratch.Bytes());
+            // Level 1: about three times the speed of deflate's fastest, for a little more size.
+            const size_t packed = ZSTD_compressCCtx(Compressor, Scratch.Data(), Scratch.Bytes(),
+                                                    data + done, n, 1);
+            if (ZSTD_isError(packed)) return nullptr;
             PageBuffer piece;
             if (packed == 0 || !piece.Allocate(packed)) return nullptr;
             std::memcpy(piece.Data(), Scratch.Data(), packed);
             blob->Pieces.push_back(std::move(piece));
             blob->Sizes.push_back(uint32_t(packed));
+            if (Between) Between();
         }
         return blob;
     }
@@ -200,6 +202,18 @@ void ApplyHeader(BitmapHandle& b, const BitmapHandle& h) {
     b.Palette = h.Palette;
     b.Region = h.Region ? std::make_unique<BitmapRegion>(*h.Region) : nullptr;
     b.Metadata = h.Metadata;
+}
+
+// Rows for a picture of this geometry in small pages. The library asks for huge pages, which
+// spare a big picture's first touch most of its page faults, but when memory is fragmented the
+// kernel compacts it to find them, inside that first touch: a step's copy then took 300 ms.
+bool AllocateSmallPages(BitmapHandle& b, int width, int height, int bits) {
+    if (b.Allocate(width, height, bits) != SUCCESS) return false;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(b.Data()) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(b.Data()) + b.DataSize()) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_NOHUGEPAGE);
+    return true;
 }
 
 // The picture's rows of bytes as they stand at left (in pixels), width pixels wide; false for
@@ -368,8 +382,13 @@ std::shared_ptr<TUndoHistory::Snapshot> TUndoHistory::CopyOf(const BitmapHandle&
         std::memcpy(p.Data(), picture.Data(), picture.DataSize());
         snapshot->Picture = std::move(p);
         snapshot->Capacity = spare.Capacity;
+    } else if (AllocateSmallPages(snapshot->Picture, picture.Width, picture.Height,
+                                  picture.BitsPerPixel)) {
+        ApplyHeader(snapshot->Picture, picture);
+        std::memcpy(snapshot->Picture.Data(), picture.Data(), picture.DataSize());
+        snapshot->Capacity = picture.DataSize();
     } else {
-        snapshot->Picture = picture;
+        snapshot->Picture = picture;  // throws bad_alloc as any copy of a picture does
         snapshot->Capacity = picture.DataSize();
     }
     snapshot->Home = this;
@@ -398,17 +417,24 @@ void TUndoHistory::NoteWarm(const BitmapHandle& picture) {
 bool TUndoHistory::WantWarm() const {
     if (WarmWidth <= 0 || Stopping) return false;
     const size_t bytes = size_t(BytesPerLineFor(WarmWidth, WarmBits)) * size_t(WarmHeight);
-    if (bytes < (size_t(1) << 20) || MemoryInUseLocked() + bytes > MemoryBudget) return false;
+    if (bytes < (size_t(1) << 20)) return false;
+    const uint64_t used = MemoryInUseLocked();
+    // Two: steps that come faster than a spare is made still find one each.
     std::lock_guard<std::mutex> guard(SpareLock);
-    return std::none_of(Spares.begin(), Spares.end(),
-                        [bytes](const Spare& s) { return s.Capacity >= bytes; });
+    uint64_t spares = 0;
+    int fitting = 0;
+    for (const Spare& s : Spares) {
+        spares += s.Capacity;
+        fitting += s.Capacity >= bytes;
+    }
+    return fitting < 2 && used + spares + bytes <= MemoryBudget;
 }
 
 void TUndoHistory::Warm(std::unique_lock<std::mutex>& lock) {
     const int width = WarmWidth, height = WarmHeight, bits = WarmBits;
     lock.unlock();
     BitmapHandle buffer;
-    const bool made = buffer.Allocate(width, height, bits) == SUCCESS;
+    const bool made = AllocateSmallPages(buffer, width, height, bits);
     if (made) {
         std::memset(buffer.Data(), 0, buffer.DataSize());  // every page touched here, not later
         const size_t capacity = buffer.DataSize();
@@ -448,7 +474,7 @@ void TUndoHistory::Record(const UndoDocument& doc, const QString& name) {
         std::unique_lock<std::mutex> lock(Lock);
         const uint64_t bytes = doc.Work.DataSize();
         Progress.wait(lock, [&] {
-            return MemoryInUseLocked() + bytes <= MemoryBudget || WorkerIdle();
+            return MemoryInUseLocked() + SpareBytes() + bytes <= MemoryBudget || WorkerIdle();
         });
     }
     TakeStep(doc, CopyOf(doc.Work), name);  // the one copy a step costs here
@@ -818,6 +844,10 @@ bool TUndoHistory::WorkerIdle() const { return Jobs.empty() && !Busy && !WantSpi
 
 void TUndoHistory::Run() {
     Packer packer;
+    packer.Between = [this] {
+        std::unique_lock<std::mutex> lock(Lock);
+        if (WantWarm()) Warm(lock);
+    };
     std::unique_lock<std::mutex> lock(Lock);
     for (;;) {
         Wake.wait(lock, [this] { return Stopping || !Jobs.empty() || WantSpill() || WantWarm(); });
@@ -838,7 +868,8 @@ void TUndoHistory::Run() {
 }
 
 bool TUndoHistory::WantSpill() const {
-    if (SpillBroken || Folder.isEmpty() || MemoryInUseLocked() <= MemoryBudget) return false;
+    if (SpillBroken || Folder.isEmpty() || MemoryInUseLocked() + SpareBytes() <= MemoryBudget)
+        return false;
     for (const Step& s : Steps)
         for (const Side* side : {&s.Before, &s.After})
             if (side->Packed && side->Packed->Spillable()) return true;

@@ -13,8 +13,8 @@
 // every new step), the oldest steps are dropped: the current picture is never touched by any of
 // this. Walking a step writes the stored part over the current picture.
 //
-// The memory a step holds until the worker has packed it counts against the budget: a step taken
-// while the steps waiting for the worker fill the budget waits for it.
+// The memory a step holds until the worker has packed it counts against the budget, as do the
+// spares: a step taken while the steps waiting for the worker fill the budget waits for it.
 //
 // No widget code: the main window binds it to its fields (TMainForm::History), tests drive it
 // directly. Every member is called from one thread (the window's), except the change callback.
@@ -34,8 +34,6 @@
 
 #include "kivo/imaging/Bitmap.h"
 #include "uFunctions.h"
-
-struct libdeflate_compressor;
 
 // The parts of the document a state restores: the main window's own fields.
 struct UndoDocument {
