@@ -1,8 +1,9 @@
 // Draws the banner the dialogs show until one has been fetched from the maker's site: the
 // icon's deep blue, two snapshots of the icon's landscape laid on it, the program's name with
 // what it does, the icon's sparkle and soft out-of-focus lights. The name and the snapshots sit
-// in the middle 520 pixels, so the narrower strips (down to 542 wide) cut only background.
-// Usage: make-banner OUTPUT.png
+// in the middle 520 pixels, so the narrower strips (down to 542 wide) cut only background. The
+// line under the name is in the language asked for: Korean (the default) or English.
+// Usage: make-banner OUTPUT.png [ko|en]
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,7 +109,13 @@ void Sparkle(QPainter& p, QPointF c, double r, int alpha) {
     p.drawPath(SparklePath(c, r, r * 0.23));
 }
 
-void Text(QPainter& p) {
+// What the editor does, under its name.
+QString Subtitle(const QString& language) {
+    if (language == "en") return QStringLiteral("Retouch · Frame · Decorate · Share");
+    return QStringLiteral("사진 보정 · 액자 · 꾸미기 · 나누기를 한 번에");
+}
+
+void Text(QPainter& p, const QString& subtitle) {
     QFont title(QStringLiteral("NanumSquareRound"));
     title.setPixelSize(30);
     title.setWeight(QFont::ExtraBold);
@@ -128,14 +135,15 @@ void Text(QPainter& p) {
     p.drawText(QPointF(x + kivoWidth, 48), rest);
     p.setFont(line);
     p.setPen(QColor(196, 216, 255));
-    p.drawText(QPointF(x + 2, 74), QStringLiteral("사진 보정 · 액자 · 꾸미기 · 나누기를 한 번에"));
+    p.drawText(QPointF(x + 2, 74), subtitle);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-banner OUTPUT.png\n");
+    const QString language = argc == 3 ? QString::fromLatin1(argv[2]) : QStringLiteral("ko");
+    if (argc < 2 || argc > 3 || (language != "ko" && language != "en")) {
+        std::fprintf(stderr, "usage: make-banner OUTPUT.png [ko|en]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -149,7 +157,7 @@ int main(int argc, char** argv) {
         Background(p);
         Snapshot(p, QPointF(118, 52), -8, false);
         Snapshot(p, QPointF(160, 50), 6, true);
-        Text(p);
+        Text(p, Subtitle(language));
         Sparkle(p, QPointF(540, 30), 13, 235);
         Sparkle(p, QPointF(562, 60), 7, 190);
         Sparkle(p, QPointF(196, 20), 6, 200);

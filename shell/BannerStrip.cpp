@@ -1,5 +1,6 @@
 #include "BannerStrip.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QMovie>
@@ -11,15 +12,28 @@
 TBannerStrip::TBannerStrip(QWidget* parent) : QLabel(parent) {
     setObjectName("ImgBanner");
     setAlignment(Qt::AlignCenter);
-    if (Play(BannerFile()) || Play(DefaultBannerFile())) return;
+    ShowBanner();
+}
+
+void TBannerStrip::ShowBanner() {
     const QString shipped = ShippedContentFolder();
-    if (!shipped.isEmpty()) Play(shipped + "/Banner/kivobanner.png");
+    QStringList candidates{BannerFile()};
+    for (const QString& language : {QString(), QStringLiteral("ko")}) {
+        candidates << DefaultBannerFile(language);
+        if (!shipped.isEmpty()) candidates << shipped + "/" + DefaultBannerName(language);
+    }
+    for (const QString& file : candidates) {
+        if (!Shown.isEmpty() && file == Shown) return;  // already shown (and running)
+        if (Play(file)) return;
+    }
 }
 
 bool TBannerStrip::Play(const QString& file) {
     if (!QFileInfo(file).isFile()) return false;
     auto* movie = new QMovie(file, QByteArray(), this);
     if (movie->isValid()) {
+        clear();
+        delete Movie;
         Movie = movie;
         setMovie(Movie);
         Movie->start();
@@ -28,11 +42,19 @@ bool TBannerStrip::Play(const QString& file) {
         delete movie;
         const QPixmap still(file);
         if (still.isNull()) return false;
+        clear();
+        delete Movie;
+        Movie = nullptr;
         setPixmap(still);
     }
     Shown = file;
     setCursor(Qt::PointingHandCursor);
     return true;
+}
+
+void TBannerStrip::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) ShowBanner();
+    QLabel::changeEvent(event);
 }
 
 void TBannerStrip::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The banner strip of the dialogs: the fetched banner GIF, animated, when it is there; else the
-// banner shipped with the content (the user's copy, or the installed one when the content was
-// not copied); the maker's home page opened when it is clicked.
+// banner shipped with the content in the language installed (the user's copy, or the installed
+// one when the content was not copied; the Korean one when there is none in that language),
+// picked again when the language changes; the maker's home page opened when it is clicked.
 
 #include <QLabel>
 #include <QString>
@@ -21,9 +22,12 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QMovie* Movie = nullptr;
     QString Shown;
+    // Shows the first banner there is, in the order above.
+    void ShowBanner();
     bool Play(const QString& file);
 };

@@ -282,6 +282,14 @@ void OpenWebPage(const QString& url) {
 
 QString BannerFile() { return ContentFolderPath() + "kivomagic.gif"; }
 
-QString DefaultBannerFile() { return ContentFolderPath() + "Banner/kivobanner.png"; }
+QString DefaultBannerName(const QString& language) {
+    const QString code = language.isEmpty() ? CurrentLanguage() : language;
+    return code == "ko" ? QStringLiteral("Banner/kivobanner.png")
+                        : QStringLiteral("Banner/kivobanner_%1.png").arg(code);
+}
+
+QString DefaultBannerFile(const QString& language) {
+    return ContentFolderPath() + DefaultBannerName(language);
+}
 
 bool InstallQtTranslations() { return InstallLanguage("ko"); }

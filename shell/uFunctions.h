@@ -77,9 +77,12 @@ QString RememberFileSystemPath(const QByteArray& bytes);
 // The banner the dialogs show: ContentFolderPath() + "kivomagic.gif", an animated GIF fetched at
 // start-up.
 QString BannerFile();
-// The banner shipped with the content, shown until one has been fetched:
-// ContentFolderPath() + "Banner/kivobanner.png".
-QString DefaultBannerFile();
+// The banner shipped with the content, shown until one has been fetched, with its line of text
+// in language ("ko", "en"; empty: the language installed): ContentFolderPath() +
+// "Banner/kivobanner.png" in Korean, "Banner/kivobanner_<language>.png" in another.
+QString DefaultBannerFile(const QString& language = {});
+// That file's name inside the content folder ("Banner/kivobanner.png" ...).
+QString DefaultBannerName(const QString& language = {});
 // The maker's web server without a trailing "/": the registry value "WebBase" of
 // HKEY_LOCAL_MACHINE "SOFTWARE/MORVANE", else $KIVO_WEB_BASE, else a reserved name that never
 // resolves.

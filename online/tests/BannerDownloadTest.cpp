@@ -2,13 +2,15 @@
 // (404), not a GIF, no server at all, a missing content folder, and a slow server, during which
 // the main window is already up; a failed download keeps the banner of an earlier start and
 // leaves no stray file; a chunked reply past the size cap. The banner shipped with the content
-// in the dialogs until one is fetched. Also the About menu's entries that must never run anything.
+// in the dialogs until one is fetched, in the language installed. Also the About menu's entries that must never run anything.
 
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <QDialog>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 
 #include "BannerDownload.h"
 #include "BannerStrip.h"
+#include "Language.h"
 #include "ShippedContent.h"
 #include "support/EditorFixture.h"
 
@@ -329,6 +332,56 @@ private slots:
         QCOMPARE(TBannerStrip().Source(), BannerFile());
         qunsetenv("KIVO_PROGRAM_FILES");
         qunsetenv("KIVO_WEB_BASE");
+    }
+
+    // The shipped banner speaks the language installed: the English picture is the Korean one
+    // with only the line under the name changed; an open strip changes with the language; a
+    // user's copy of the content made before there was an English banner leaves the installed
+    // one to show.
+    void shippedBannerFollowsTheLanguage() {
+        const QString english = ShippedContentFolder() + "/Banner/kivobanner_en.png";
+        const QImage ko = QImage(ShippedBanner()).convertToFormat(QImage::Format_RGB32);
+        const QImage en = QImage(english).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(en.size(), ko.size());
+        QList<int> rows;
+        for (int y = 0; y < ko.height(); ++y)
+            if (std::memcmp(ko.constScanLine(y), en.constScanLine(y), size_t(ko.bytesPerLine())))
+                rows << y;
+        QVERIFY(!rows.isEmpty());
+        QVERIFY2(rows.first() >= 56 && rows.last() <= 82,
+                 qPrintable(QString("rows %1..%2").arg(rows.first()).arg(rows.last())));
+
+        QTemporaryDir programFiles;
+        qputenv("KIVO_PROGRAM_FILES", (programFiles.path() + "/").toUtf8());
+        QDir().mkpath(ContentFolderPath());
+        auto shown = [](TBannerStrip& strip) {
+            strip.resize(610, 100);
+            return strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        {
+            TBannerStrip strip;
+            QCOMPARE(strip.Source(), ShippedBanner());
+            QCOMPARE(shown(strip), ko);
+            QVERIFY(InstallLanguage("en"));
+            QTRY_COMPARE(strip.Source(), english);
+            QCOMPARE(shown(strip), en);
+            QCOMPARE(TBannerStrip().Source(), english);
+            QVERIFY(InstallLanguage("ko"));
+            QTRY_COMPARE(strip.Source(), ShippedBanner());
+        }
+        // The user's copy from before: the Korean banner only.
+        QDir().mkpath(ContentFolderPath() + "Banner");
+        QVERIFY(QFile::copy(ShippedBanner(), DefaultBannerFile("ko")));
+        QCOMPARE(DefaultBannerFile(), DefaultBannerFile("ko"));
+        QCOMPARE(TBannerStrip().Source(), DefaultBannerFile("ko"));
+        QVERIFY(InstallLanguage("en"));
+        QCOMPARE(TBannerStrip().Source(), english);
+        // Copied with the English one.
+        QVERIFY(QFile::copy(english, DefaultBannerFile("en")));
+        QCOMPARE(DefaultBannerFile(), ContentFolderPath() + "Banner/kivobanner_en.png");
+        QCOMPARE(TBannerStrip().Source(), DefaultBannerFile("en"));
+        QVERIFY(InstallLanguage("ko"));
+        qunsetenv("KIVO_PROGRAM_FILES");
     }
 
     void aboutMenuLinks() {
