@@ -107,185 +107,190 @@ CommandEntry MoreFilter(const QString& caption, int tag) {
 CommandMap Build() {
     CommandMap m;
 
-    CommandEntry file = Sub(QT_TRANSLATE_NOOP("TMainForm", "파일(F)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "새작업"), "actFileNew"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "열기     (Ctrl+O)"), "actFileOpen"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "저장     (Ctrl+S)"), "actFileSave"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "종료"), "actFileQuit"),
+    CommandEntry file = Sub(QT_TRANSLATE_NOOP("MainMenu", "파일(F)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "새작업"), "actFileNew"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "열기     (Ctrl+O)"), "actFileOpen"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "저장     (Ctrl+S)"), "actFileSave"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "종료"), "actFileQuit"),
     });
     file.Shortcut = "Alt+F";
 
-    CommandEntry edit = Sub(QT_TRANSLATE_NOOP("TMainForm", "편집(E)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "취소"), "actEditUndo"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "다시 실행"), "actEditRedo"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "복사"), "actEditCopy"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "붙여넣기"), "actEditPaste"),
+    CommandEntry edit = Sub(QT_TRANSLATE_NOOP("MainMenu", "편집(E)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "취소"), "actEditUndo"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "다시 실행"), "actEditRedo"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "복사"), "actEditCopy"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "붙여넣기"), "actEditPaste"),
     });
     edit.Shortcut = "Ctrl+E";
 
-    CommandEntry view = Sub(QT_TRANSLATE_NOOP("TMainForm", "보기(V)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "사진 (EXIF) 정보 보기"), "TBXItemViewPhotoInfo"),
-        Sub(QT_TRANSLATE_NOOP("TMainForm", "메뉴 스타일"), {
-            Check(Item("Default", "TBXItemMenuStyle", 0), false),
-            Check(Item("XP Style", "TBXItemMenuStyle", 111), true),
-            Check(Item("Stripes", "TBXItemMenuStyle", 222), false),
+    CommandEntry view = Sub(QT_TRANSLATE_NOOP("MainMenu", "보기(V)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "사진 (EXIF) 정보 보기"), "TBXItemViewPhotoInfo"),
+        Sub(QT_TRANSLATE_NOOP("MainMenu", "메뉴 스타일"), {
+            Check(Item(QT_TRANSLATE_NOOP("MainMenu", "Default"), "TBXItemMenuStyle", 0), false),
+            Check(Item(QT_TRANSLATE_NOOP("MainMenu", "XP Style"), "TBXItemMenuStyle", 111), true),
+            Check(Item(QT_TRANSLATE_NOOP("MainMenu", "Stripes"), "TBXItemMenuStyle", 222), false),
         }),
-        Check(Item(QT_TRANSLATE_NOOP("TMainForm", "주 도구모음"), "TBXItemViewToolbar", 0,
+        Check(Item(QT_TRANSLATE_NOOP("MainMenu", "주 도구모음"), "TBXItemViewToolbar", 0,
                    QT_TRANSLATE_NOOP("TMainForm", "주 도구모음\r\n주 도구 모음을 보이거나 감추거나 합니다.")), true),
-        Check(Item(QT_TRANSLATE_NOOP("TMainForm", "서브메뉴"), "TBXItemViewSubMenu", 0,
+        Check(Item(QT_TRANSLATE_NOOP("MainMenu", "서브메뉴"), "TBXItemViewSubMenu", 0,
                    QT_TRANSLATE_NOOP("TMainForm", "서브메뉴 \r\n서브메뉴를 보이게 하거나 안보이게 합니다.")), true),
-        Check(Item(QT_TRANSLATE_NOOP("TMainForm", "썸네일(Thumbnail) 창"), "TBXItemViewThumbnail", 0,
+        Check(Item(QT_TRANSLATE_NOOP("MainMenu", "썸네일(Thumbnail) 창"), "TBXItemViewThumbnail", 0,
                    QT_TRANSLATE_NOOP("TMainForm", "썸네일 창\r\n썸네일 창을 보이거나 감추거나 합니다.")), true),
-        Check(Item(QT_TRANSLATE_NOOP("TMainForm", "힌트(도움말)"), "TBXItemViewHint", 0,
+        Check(Item(QT_TRANSLATE_NOOP("MainMenu", "힌트(도움말)"), "TBXItemViewHint", 0,
                    QT_TRANSLATE_NOOP("TMainForm", "힌트(도움말) 창\r\n힌트 창을 보이게 하거나 안보이게 합니다.")), true),
-        Sub(QT_TRANSLATE_NOOP("TMainForm", "확대"), {Item("× 2", "TBXItemZoomInX2"), Item("× 3", "TBXItemZoomInX3")},
-            QT_TRANSLATE_NOOP("TMainForm", "확대\r\n사진의 크기 확대")),
-        Sub(QT_TRANSLATE_NOOP("TMainForm", "축소"), {Item("× 2", "TBXItemZoomOutX2"), Item("× 3", "TBXItemZoomOutX3")},
-            QT_TRANSLATE_NOOP("TMainForm", "축소\r\n사진의 크기 축소")),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "원본 크기"), "actViewZoomActual"),
-        // Each language by its own name: the entry is found whatever the language shown.
-        Sub("언어 / Language", {
-            Check(Item("한국어", "TBXItemLanguage", 0), true),
-            Check(Item("English", "TBXItemLanguage", 1), false),
+        Sub(QT_TRANSLATE_NOOP("MainMenu", "확대"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "× 2"), "TBXItemZoomInX2"),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "× 3"), "TBXItemZoomInX3"),
+        }, QT_TRANSLATE_NOOP("TMainForm", "확대\r\n사진의 크기 확대")),
+        Sub(QT_TRANSLATE_NOOP("MainMenu", "축소"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "× 2"), "TBXItemZoomOutX2"),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "× 3"), "TBXItemZoomOutX3"),
+        }, QT_TRANSLATE_NOOP("TMainForm", "축소\r\n사진의 크기 축소")),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "원본 크기"), "actViewZoomActual"),
+        // Each language by its own name: the entry is found whatever the language shown (the
+        // English texts only add their mnemonics).
+        Sub(QT_TRANSLATE_NOOP("MainMenu", "언어 / Language"), {
+            Check(Item(QT_TRANSLATE_NOOP("MainMenu", "한국어"), "TBXItemLanguage", 0), true),
+            Check(Item(QT_TRANSLATE_NOOP("MainMenu", "English"), "TBXItemLanguage", 1), false),
         }),
     });
     view.Shortcut = "Ctrl+V";
 
-    CommandEntry image = Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "이미지(I)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "자르기"), "TBXItemImageCrop", 0, CropHint),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "이미지 크기변경"), "actImageSizeControl"),
-        Sub(QT_TRANSLATE_NOOP("TMainForm", "이미지 회전"), {
-            Item(QT_TRANSLATE_NOOP("TMainForm", "오른쪽으로 90'"), "actImageRotateR90"),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "왼쪽으로 90'"), "actImageRotateL90"),
-            Item("180'", "actImageRotate180"),
+    CommandEntry image = Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "이미지(I)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "자르기"), "TBXItemImageCrop", 0, CropHint),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "이미지 크기변경"), "actImageSizeControl"),
+        Sub(QT_TRANSLATE_NOOP("MainMenu", "이미지 회전"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "오른쪽으로 90'"), "actImageRotateR90"),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "왼쪽으로 90'"), "actImageRotateL90"),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "180'"), "actImageRotate180"),
         }, CommandHint("actImageRotate")),
-        Sub(QT_TRANSLATE_NOOP("TMainForm", "뒤집기"), {
-            Item(QT_TRANSLATE_NOOP("TMainForm", "상하 뒤집기"), "actImageFlipV"),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "좌우 뒤집기"), "actImageFlipH"),
+        Sub(QT_TRANSLATE_NOOP("MainMenu", "뒤집기"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "상하 뒤집기"), "actImageFlipV"),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "좌우 뒤집기"), "actImageFlipH"),
         }, QT_TRANSLATE_NOOP("TMainForm", "뒤집기\r\n사진을 뒤집습니다.")),
-        Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "바탕화면 만들기"), {
-            Item(QT_TRANSLATE_NOOP("TMainForm", "가운데"), "TBXItemSetWallpaperStyleAndDel", 0),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "바둑판"), "TBXItemSetWallpaperStyleAndDel", 1),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "늘이기"), "TBXItemSetWallpaperStyleAndDel", 2),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "지우기"), "TBXItemSetWallpaperStyleAndDel", 999),
+        Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "바탕화면 만들기"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "가운데"), "TBXItemSetWallpaperStyleAndDel", 0),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "바둑판"), "TBXItemSetWallpaperStyleAndDel", 1),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "늘이기"), "TBXItemSetWallpaperStyleAndDel", 2),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "지우기"), "TBXItemSetWallpaperStyleAndDel", 999),
         }, QT_TRANSLATE_NOOP("TMainForm", "바탕화면\r\n바탕화면을 곧바로 만듭니다. (가운데, 바둑판, 늘이기, 바탕화면 지우기) "))),
-        Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "캡처하기"), {
-            Item(QT_TRANSLATE_NOOP("TMainForm", "오브젝트 캡처"), "TBXItemImgCaptures", 111,
+        Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "캡처하기"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "오브젝트 캡처"), "TBXItemImgCaptures", 111,
                  QT_TRANSLATE_NOOP("TMainForm", "오브젝트 캡처하기\r\n마우스로 선택한 오브젝트를 캡처 합니다.")),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "사각 드래그 캡처"), "TBXItemImgCaptures", 222,
+            Item(QT_TRANSLATE_NOOP("MainMenu", "사각 드래그 캡처"), "TBXItemImgCaptures", 222,
                  QT_TRANSLATE_NOOP("TMainForm", "사각 드래그 캡처하기\r\n마우스로 캡처할 영역을 드래그 하여 캡처 합니다.")),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "바탕화면"), "TBXItemImgCaptures", 333,
+            Item(QT_TRANSLATE_NOOP("MainMenu", "바탕화면"), "TBXItemImgCaptures", 333,
                  QT_TRANSLATE_NOOP("TMainForm", "바탕화면 캡처하기\r\n바탕화면(키보이미지 에디터의 뒷 배경)을 캡처 합니다.")),
         }, QT_TRANSLATE_NOOP("TMainForm", "캡처하기\r\n오브젝트, 드래그, 바탕화면을 캡처 합니다."))),
     }));
     image.Shortcut = "Ctrl+I";
 
-    CommandEntry colour = Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "컬러(C)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "흑백 (1Bit)"), "actColorBW"),
-        Item("Half Tone", "actColorHalftone"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "16 그레이 (4Bit)"), "actColorG16"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "256 그레이 (8Bit)"), "actColorG256"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "16 컬러 (4Bit)"), "actColorC16"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "256 컬러 (8Bit)"), "actColorC256"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "하이 컬러 (16Bit)"), "actColorCH"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "트루 컬러 (24Bit)"), "actColorCT"),
+    CommandEntry colour = Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "컬러(C)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "흑백 (1Bit)"), "actColorBW"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "Half Tone"), "actColorHalftone"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "16 그레이 (4Bit)"), "actColorG16"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "256 그레이 (8Bit)"), "actColorG256"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "16 컬러 (4Bit)"), "actColorC16"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "256 컬러 (8Bit)"), "actColorC256"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "하이 컬러 (16Bit)"), "actColorCH"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "트루 컬러 (24Bit)"), "actColorCT"),
     }));
     colour.Shortcut = "Ctrl+C";
 
-    CommandEntry adjust = Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "조정(B)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "사이즈 줄이기 (Compress)"), "TBXItemColorCompress"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "빨강(R)/초록(G)/파랑(B)"), "TBXItemColorChange3"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "명도/대조/감마"), "TBXItemColorChange1", 1),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "색조/채도"), "TBXItemColorChange1", 2),
+    CommandEntry adjust = Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "조정(B)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "사이즈 줄이기 (Compress)"), "TBXItemColorCompress"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "빨강(R)/초록(G)/파랑(B)"), "TBXItemColorChange3"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "명도/대조/감마"), "TBXItemColorChange1", 1),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "색조/채도"), "TBXItemColorChange1", 2),
     }));
     adjust.Shortcut = "Ctrl+B";
 
-    CommandEntry filter = Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "필터(T)"), {
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "원본 이미지로..."), 0),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "모자이크 (Mosaic)"), 1),
+    CommandEntry filter = Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "필터(T)"), {
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "원본 이미지로..."), 0),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "모자이크 (Mosaic)"), 1),
         // The same recipes as the side panel's "수    묵    화" (2) and "유           화" (3).
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "수묵화 (India ink) "), 2),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "유화 (Oilify)"), 3),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "음각 (Emboss)"), 4),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "포스터 (Posterize)"), 5),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "빛노출 (Solarize)"), 6),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "잡음 (Noise)"), 7),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "반전 (Invert)"), 8),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "흑색톤 (Black)"), 9),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "날카롭게 (sharp)"), 10),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "흐리게 (muddy)"), 11),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "색연필 윤곽 효과 (colored pencil)"), 12),
-        Hidden(Filter(QT_TRANSLATE_NOOP("TMainForm", "노이즈 제거"), 13)),
-        Filter(QT_TRANSLATE_NOOP("TMainForm", "가장자리 효과  (the edge)"), 14),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "비내리는 효과 (Rain)"), "actHightClassMotionBlur"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "세피아 (Sepia)"), "TBXItemFilterSepia"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "블루색상 (Blue Tone)"), "TBXItemFilterBlueTone"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "바람 (Wind)"), "TBXItemFilterWindKakusan"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "바람 (대각선 방향 Wind)"), "TBXItemFilterWindGizaGizaHart"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "선 테두리 만들기 (Line Frame)"), "TBXItemFilterButtonize"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "타일 이미지 만들기 (Tile)"), "TBXItemFilterTiles"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "이미지 비틀기"), "actViewShearImage"),
-        Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "고급 필터들"), {
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "웨이브 효과 (Wave)"), 111),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "고급회전 (Rotate)"), 112),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "샤픈효과 (Sharpen)"), 113),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "모자이크 (Mosaic)"), 114),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "스프레이 (Spray)"), 115),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "스플릿 블러 (SplitBlur)"), 116),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "수평효과 (HorzShift)"), 117),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "수직효과 (VertShift)"), 118),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "가우시안 블러 (GaussianBlur)"), 119),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "단색 노이즈 추가 (MonoNoise)"), 120),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "컬러 노이즈 추가 (ColorNoise)"), 121),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "볼록 효과 (FishEye)"), 122),
-            MoreFilter(QT_TRANSLATE_NOOP("TMainForm", "트위스트 (Twist)"), 123),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "수묵화 (India ink) "), 2),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "유화 (Oilify)"), 3),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "음각 (Emboss)"), 4),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "포스터 (Posterize)"), 5),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "빛노출 (Solarize)"), 6),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "잡음 (Noise)"), 7),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "반전 (Invert)"), 8),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "흑색톤 (Black)"), 9),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "날카롭게 (sharp)"), 10),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "흐리게 (muddy)"), 11),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "색연필 윤곽 효과 (colored pencil)"), 12),
+        Hidden(Filter(QT_TRANSLATE_NOOP("MainMenu", "노이즈 제거"), 13)),
+        Filter(QT_TRANSLATE_NOOP("MainMenu", "가장자리 효과  (the edge)"), 14),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "비내리는 효과 (Rain)"), "actHightClassMotionBlur"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "세피아 (Sepia)"), "TBXItemFilterSepia"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "블루색상 (Blue Tone)"), "TBXItemFilterBlueTone"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "바람 (Wind)"), "TBXItemFilterWindKakusan"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "바람 (대각선 방향 Wind)"), "TBXItemFilterWindGizaGizaHart"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "선 테두리 만들기 (Line Frame)"), "TBXItemFilterButtonize"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "타일 이미지 만들기 (Tile)"), "TBXItemFilterTiles"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "이미지 비틀기"), "actViewShearImage"),
+        Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "고급 필터들"), {
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "웨이브 효과 (Wave)"), 111),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "고급회전 (Rotate)"), 112),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "샤픈효과 (Sharpen)"), 113),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "모자이크 (Mosaic)"), 114),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "스프레이 (Spray)"), 115),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "스플릿 블러 (SplitBlur)"), 116),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "수평효과 (HorzShift)"), 117),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "수직효과 (VertShift)"), 118),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "가우시안 블러 (GaussianBlur)"), 119),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "단색 노이즈 추가 (MonoNoise)"), 120),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "컬러 노이즈 추가 (ColorNoise)"), 121),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "볼록 효과 (FishEye)"), 122),
+            MoreFilter(QT_TRANSLATE_NOOP("MainMenu", "트위스트 (Twist)"), 123),
         })),
     }));
     filter.Shortcut = "Ctrl+T";
 
-    CommandEntry high = Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "고급기능(S)"), {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "레이어 삽입"), "actHightClassLayer"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "이미지 합성"), "actHightClassMix"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "보더(테두리) 삽입"), "actHightClassAlphaBorder"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "PC 카메라"), "actHightClassPCCam"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "뽀샤시"), "actControlBBoshasy"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "비트맵"), "actControlPixelCombine"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "사진 액자 삽입"), "actHightClassInputFrame"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "적목제거"), "actHightClassRedEye"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "워터마크"), "actHightClassAccessory"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "글씨쓰기"), "actHightClassInputText"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "코믹 캐릭터 만들기"), "actHightClassComicFilter"),
-        Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "일괄적용"), {
-            Item(QT_TRANSLATE_NOOP("TMainForm", "크기변경 (Width * Height)"), "TBXItemBatchProcess", 1, BatchHint),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "사이즈/확장자 변경 (Compress)"), "TBXItemBatchProcess", 2, BatchHint),
-            Item(QT_TRANSLATE_NOOP("TMainForm", "파일이름변경 (ReName)"), "TBXItemBatchProcess", 3, BatchHint),
+    CommandEntry high = Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "고급기능(S)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "레이어 삽입"), "actHightClassLayer"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "이미지 합성"), "actHightClassMix"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "보더(테두리) 삽입"), "actHightClassAlphaBorder"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "PC 카메라"), "actHightClassPCCam"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "뽀샤시"), "actControlBBoshasy"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "비트맵"), "actControlPixelCombine"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "사진 액자 삽입"), "actHightClassInputFrame"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "적목제거"), "actHightClassRedEye"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "워터마크"), "actHightClassAccessory"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "글씨쓰기"), "actHightClassInputText"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "코믹 캐릭터 만들기"), "actHightClassComicFilter"),
+        Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "일괄적용"), {
+            Item(QT_TRANSLATE_NOOP("MainMenu", "크기변경 (Width * Height)"), "TBXItemBatchProcess", 1, BatchHint),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "사이즈/확장자 변경 (Compress)"), "TBXItemBatchProcess", 2, BatchHint),
+            Item(QT_TRANSLATE_NOOP("MainMenu", "파일이름변경 (ReName)"), "TBXItemBatchProcess", 3, BatchHint),
         }, BatchHint)),
     }));
     high.Shortcut = "Ctrl+S";
 
-    CommandEntry webPrint = Bold(Item(QT_TRANSLATE_NOOP("TMainForm", "사진인화"), "TBXItemResultWebPrint", 0, WebPrintHint));
+    CommandEntry webPrint = Bold(Item(QT_TRANSLATE_NOOP("MainMenu", "사진인화"), "TBXItemResultWebPrint", 0, WebPrintHint));
     webPrint.Underline = true;
     webPrint.Colour = "blue";
-    CommandEntry phone = Keys(Item(QT_TRANSLATE_NOOP("TMainForm", "핸드폰 전송"), "actResultFuncPhone", 0, PhoneHint), "Ctrl+H");
+    CommandEntry phone = Keys(Item(QT_TRANSLATE_NOOP("MainMenu", "핸드폰 전송"), "actResultFuncPhone", 0, PhoneHint), "Ctrl+H");
     phone.Underline = true;
     phone.Colour = "green";
-    CommandEntry result = Bold(Sub(QT_TRANSLATE_NOOP("TMainForm", "결과활용(R)"), {
+    CommandEntry result = Bold(Sub(QT_TRANSLATE_NOOP("MainMenu", "결과활용(R)"), {
         webPrint,
-        Keys(Item(QT_TRANSLATE_NOOP("TMainForm", "압축하기"), "actResultFuncAddToZip"), "Ctrl+A"),
+        Keys(Item(QT_TRANSLATE_NOOP("MainMenu", "압축하기"), "actResultFuncAddToZip"), "Ctrl+A"),
         phone,
-        Keys(Item(QT_TRANSLATE_NOOP("TMainForm", "웹 올리기"), "actResultFuncWebTrans"), "Ctrl+W"),
-        Keys(Item(QT_TRANSLATE_NOOP("TMainForm", "이메일 전송"), "actResultFuncMail"), "Ctrl+M"),
-        Keys(Item(QT_TRANSLATE_NOOP("TMainForm", "인쇄하기"), "actResultFuncPrint"), "Ctrl+P"),
+        Keys(Item(QT_TRANSLATE_NOOP("MainMenu", "웹 올리기"), "actResultFuncWebTrans"), "Ctrl+W"),
+        Keys(Item(QT_TRANSLATE_NOOP("MainMenu", "이메일 전송"), "actResultFuncMail"), "Ctrl+M"),
+        Keys(Item(QT_TRANSLATE_NOOP("MainMenu", "인쇄하기"), "actResultFuncPrint"), "Ctrl+P"),
     }));
 
-    CommandEntry about = Sub(QT_TRANSLATE_NOOP("TMainForm", "대하여(A)"), {
-        Item("(About) Kivo Image Editor", "TBXItemAbout"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "키보앨범 홈페이지"), "TBXItemImageHomePage"),
-        Item("Kivo Image Editor Q&&A", "TBXItemImageQNA"),
-        Disabled(Item(QT_TRANSLATE_NOOP("TMainForm", "업데이트"), "TBXItemImageUpdate")),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "최신버전 다운받기"), "TBXItemImageDN"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "제휴문의"), "TBXItemImageCooperation"),
-        Hidden(Item(QT_TRANSLATE_NOOP("TMainForm", "도움말 (F1)"), "TBXItemImageHelp")),
+    CommandEntry about = Sub(QT_TRANSLATE_NOOP("MainMenu", "대하여(A)"), {
+        Item(QT_TRANSLATE_NOOP("MainMenu", "(About) Kivo Image Editor"), "TBXItemAbout"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "키보앨범 홈페이지"), "TBXItemImageHomePage"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "Kivo Image Editor Q&&A"), "TBXItemImageQNA"),
+        Disabled(Item(QT_TRANSLATE_NOOP("MainMenu", "업데이트"), "TBXItemImageUpdate")),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "최신버전 다운받기"), "TBXItemImageDN"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "제휴문의"), "TBXItemImageCooperation"),
+        Hidden(Item(QT_TRANSLATE_NOOP("MainMenu", "도움말 (F1)"), "TBXItemImageHelp")),
     });
     about.Shortcut = "Ctrl+A";
 
@@ -393,18 +398,18 @@ CommandMap Build() {
     };
 
     m.Popup = {
-        Item(QT_TRANSLATE_NOOP("TMainForm", "열기"), "actFileOpen"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "저장 "), "actFileSave"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "열기"), "actFileOpen"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "저장 "), "actFileSave"),
         Separator(),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "복사"), "actEditCopy"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "붙여넣기"), "actEditPaste"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "복사"), "actEditCopy"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "붙여넣기"), "actEditPaste"),
         Separator(),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "취소"), "actEditUndo"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "다시 실행"), "actEditRedo"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "취소"), "actEditUndo"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "다시 실행"), "actEditRedo"),
         Separator(),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "실제크기"), "actViewZoomActual"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "확대 (+)"), "actViewZoomIn"),
-        Item(QT_TRANSLATE_NOOP("TMainForm", "축소 (-)"), "actViewZoomOut"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "실제크기"), "actViewZoomActual"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "확대 (+)"), "actViewZoomIn"),
+        Item(QT_TRANSLATE_NOOP("MainMenu", "축소 (-)"), "actViewZoomOut"),
     };
 
     CommandEntry printLabel = Bold(Item(QT_TRANSLATE_NOOP("TMainForm", "사진인화  "), "TBXItemResultWebPrint", 0, WebPrintHint));
@@ -483,6 +488,10 @@ QString CommandHint(const QString& command) {
 
 QString CommandText(const QString& source) {
     return QCoreApplication::translate("TMainForm", source.toUtf8().constData());
+}
+
+QString MenuText(const QString& source) {
+    return QCoreApplication::translate("MainMenu", source.toUtf8().constData());
 }
 
 QString CommandEntry::EffectiveHint() const { return Hint.isEmpty() ? CommandHint(Command) : Hint; }

@@ -51,6 +51,12 @@ QString CommandHint(const QString& command);
 // installed (Language.h); texts the translations do not hold come back unchanged.
 QString CommandText(const QString& source);
 
+// A caption of a menu entry or menu title (the menu bar's menus and the popup menu) in the
+// language installed. The translations keep them apart from the other captions (context
+// "MainMenu"): there they carry their mnemonics ("&Open"), which the same words on a button do
+// not. The Korean entries have none; the Korean menu titles get theirs from MenuTitle.
+QString MenuText(const QString& source);
+
 // The shortcuts set in code at start-up: command name and key, in order.
 struct AssignedShortcut {
     QString Command;

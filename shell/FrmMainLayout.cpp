@@ -49,7 +49,8 @@ using namespace MainFormParts;
 void MainFormParts::ApplyText(QObject* object) {
     const QVariant source = object->property(SourceTextProperty);
     if (!source.isValid()) return;
-    const QString text = CommandText(source.toString());
+    const QString text = object->property(MenuTextProperty).toBool() ? MenuText(source.toString())
+                                                                       : CommandText(source.toString());
     if (auto* action = qobject_cast<QAction*>(object)) action->setText(text);
     else if (auto* label = qobject_cast<QLabel*>(object)) label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(object)) button->setText(text);
@@ -327,7 +328,8 @@ void TMainForm::BuildStatusBar() {
 
 QAction* TMainForm::MakeEntryAction(const CommandEntry& entry, const QString& place,
                                     QObject* owner) {
-    auto* action = WithText(new QAction(owner), entry.Caption);
+    auto* action =
+        WithText(new QAction(owner), entry.Caption, place == "menu" || place == "popup");
     action->setObjectName(entry.Command);
     action->setData(entry.Tag);
     action->setCheckable(entry.Checkable);
@@ -361,8 +363,8 @@ void TMainForm::PopulateMenu(QMenu* menu, const std::vector<CommandEntry>& entri
         switch (e.Type) {
         case CommandEntry::Kind::Separator: menu->addSeparator(); break;
         case CommandEntry::Kind::Submenu: {
-            QMenu* sub = menu->addMenu(CommandText(e.Caption));
-            sub->menuAction()->setProperty(SourceTextProperty, e.Caption);
+            QMenu* sub = menu->addMenu(QString());
+            WithText(sub->menuAction(), e.Caption, true);
             QFont f = sub->menuAction()->font();
             f.setBold(e.Bold);
             sub->menuAction()->setFont(f);

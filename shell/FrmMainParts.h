@@ -45,10 +45,13 @@ inline const QString DefaultHintText =
 // button, toolbar or dock, and keeps source with it, so the text follows a change of language
 // (ApplyText again).
 inline constexpr const char* SourceTextProperty = "kivoText";
+// Set on a menu entry's action: its text is a menu caption (MenuText), with its mnemonic.
+inline constexpr const char* MenuTextProperty = "kivoMenuText";
 void ApplyText(QObject* object);
 template <class T>
-T* WithText(T* object, const QString& source) {
+T* WithText(T* object, const QString& source, bool menu = false) {
     object->setProperty(SourceTextProperty, source);
+    if (menu) object->setProperty(MenuTextProperty, true);
     ApplyText(object);
     return object;
 }
@@ -82,7 +85,7 @@ inline QString TrimControl(const QString& s) {
 inline QString MenuTitle(const CommandEntry& e) {
     // "파일(F)" with Alt+F: the letter in the parentheses becomes the mnemonic. Translations
     // carry their own ("&File").
-    QString title = CommandText(e.Caption);
+    QString title = MenuText(e.Caption);
     if (e.Shortcut.startsWith("Alt+") || (title.endsWith(')') && title.size() >= 3 &&
                                           title[title.size() - 3] == '(')) {
         qsizetype open = title.lastIndexOf('(');

@@ -24,17 +24,13 @@ HANGUL = re.compile("[\uac00-\ud7a3]")
 
 # Korean literals that are data, not user texts: (file, literal) -> why.
 ALLOWED = {
-    # The language entries name each language in itself, and the entry that holds them reads in
-    # both, so a user who cannot read the current language still finds it.
-    ("shell/CommandMap.cpp", "언어 / Language"): "bilingual on purpose",
-    ("shell/CommandMap.cpp", "한국어"): "the language's own name",
     # The photo information reader finds entries by their (Korean) row names; the rows are
     # translated where they are shown.
     ("info/exif/ExifReader.cpp", "카메라 모델명"): "a key of the reader's table",
     ("info/exif/ExifReader.cpp", "셔터 속도"): "a key of the reader's table",
     ("info/exif/ExifReader.cpp", "조리개 값"): "a key of the reader's table",
     ("info/exif/ExifReader.cpp", "ISO 값"): "a key of the reader's table",
-    # Drawn into the shipped banner picture, which is the same in every language.
+    # Drawn into the shipped Korean banner picture; the English one has its own line.
     ("content/make-banner.cpp", "사진 보정 · 액자 · 꾸미기 · 나누기를 한 번에"): "part of a picture",
 }
 

@@ -158,6 +158,545 @@ from the preview. </translation>
     </message>
 </context>
 <context>
+    <name>MainMenu</name>
+    <message>
+        <source>파일(F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>새작업</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>열기     (Ctrl+O)</source>
+        <translation>&amp;Open     (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>저장     (Ctrl+S)</source>
+        <translation>&amp;Save     (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>종료</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>편집(E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>다시 실행</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>붙여넣기</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>보기(V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>사진 (EXIF) 정보 보기</source>
+        <translation>&amp;Photo Information (EXIF)</translation>
+    </message>
+    <message>
+        <source>메뉴 스타일</source>
+        <translation>&amp;Menu Style</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>&amp;Default</translation>
+    </message>
+    <message>
+        <source>XP Style</source>
+        <translation>&amp;XP Style</translation>
+    </message>
+    <message>
+        <source>Stripes</source>
+        <translation>&amp;Stripes</translation>
+    </message>
+    <message>
+        <source>주 도구모음</source>
+        <translation>Main &amp;Toolbar</translation>
+    </message>
+    <message>
+        <source>서브메뉴</source>
+        <translation>&amp;Side Panel</translation>
+    </message>
+    <message>
+        <source>썸네일(Thumbnail) 창</source>
+        <translation>T&amp;humbnails</translation>
+    </message>
+    <message>
+        <source>힌트(도움말)</source>
+        <translation>Hi&amp;nts (Help)</translation>
+    </message>
+    <message>
+        <source>확대</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message>
+        <source>× 2</source>
+        <translation>× &amp;2</translation>
+    </message>
+    <message>
+        <source>× 3</source>
+        <translation>× &amp;3</translation>
+    </message>
+    <message>
+        <source>축소</source>
+        <translation>Zoom &amp;Out</translation>
+    </message>
+    <message>
+        <source>원본 크기</source>
+        <translation>&amp;Actual Size</translation>
+    </message>
+    <message>
+        <source>언어 / Language</source>
+        <translation>언어 / &amp;Language</translation>
+    </message>
+    <message>
+        <source>한국어</source>
+        <translation>한국어(&amp;K)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>이미지(I)</source>
+        <translation>&amp;Image</translation>
+    </message>
+    <message>
+        <source>자르기</source>
+        <translation>&amp;Crop</translation>
+    </message>
+    <message>
+        <source>이미지 크기변경</source>
+        <translation>&amp;Resize Image</translation>
+    </message>
+    <message>
+        <source>이미지 회전</source>
+        <translation>R&amp;otate Image</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 90&apos;</source>
+        <translation>&amp;Right 90°</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 90&apos;</source>
+        <translation>&amp;Left 90°</translation>
+    </message>
+    <message>
+        <source>180&apos;</source>
+        <translation>&amp;180°</translation>
+    </message>
+    <message>
+        <source>뒤집기</source>
+        <translation>&amp;Flip</translation>
+    </message>
+    <message>
+        <source>상하 뒤집기</source>
+        <translation>Flip &amp;Vertical</translation>
+    </message>
+    <message>
+        <source>좌우 뒤집기</source>
+        <translation>Flip &amp;Horizontal</translation>
+    </message>
+    <message>
+        <source>바탕화면 만들기</source>
+        <translation>Set as &amp;Wallpaper</translation>
+    </message>
+    <message>
+        <source>가운데</source>
+        <translation>&amp;Centred</translation>
+    </message>
+    <message>
+        <source>바둑판</source>
+        <translation>&amp;Tiled</translation>
+    </message>
+    <message>
+        <source>늘이기</source>
+        <translation>&amp;Stretched</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>C&amp;lear</translation>
+    </message>
+    <message>
+        <source>캡처하기</source>
+        <translation>C&amp;apture</translation>
+    </message>
+    <message>
+        <source>오브젝트 캡처</source>
+        <translation>&amp;Object Capture</translation>
+    </message>
+    <message>
+        <source>사각 드래그 캡처</source>
+        <translation>&amp;Rectangle Capture</translation>
+    </message>
+    <message>
+        <source>바탕화면</source>
+        <translation>&amp;Desktop</translation>
+    </message>
+    <message>
+        <source>컬러(C)</source>
+        <translation>&amp;Colour</translation>
+    </message>
+    <message>
+        <source>흑백 (1Bit)</source>
+        <translation>&amp;Black &amp;&amp; White (1-bit)</translation>
+    </message>
+    <message>
+        <source>Half Tone</source>
+        <translation>H&amp;alf Tone</translation>
+    </message>
+    <message>
+        <source>16 그레이 (4Bit)</source>
+        <translation>16 &amp;Greys (4-bit)</translation>
+    </message>
+    <message>
+        <source>256 그레이 (8Bit)</source>
+        <translation>256 G&amp;reys (8-bit)</translation>
+    </message>
+    <message>
+        <source>16 컬러 (4Bit)</source>
+        <translation>16 &amp;Colours (4-bit)</translation>
+    </message>
+    <message>
+        <source>256 컬러 (8Bit)</source>
+        <translation>256 C&amp;olours (8-bit)</translation>
+    </message>
+    <message>
+        <source>하이 컬러 (16Bit)</source>
+        <translation>&amp;High Colour (16-bit)</translation>
+    </message>
+    <message>
+        <source>트루 컬러 (24Bit)</source>
+        <translation>&amp;True Colour (24-bit)</translation>
+    </message>
+    <message>
+        <source>조정(B)</source>
+        <translation>Ad&amp;just</translation>
+    </message>
+    <message>
+        <source>사이즈 줄이기 (Compress)</source>
+        <translation>&amp;Compress</translation>
+    </message>
+    <message>
+        <source>빨강(R)/초록(G)/파랑(B)</source>
+        <translation>&amp;Red/Green/Blue</translation>
+    </message>
+    <message>
+        <source>명도/대조/감마</source>
+        <translation>&amp;Brightness/Contrast/Gamma</translation>
+    </message>
+    <message>
+        <source>색조/채도</source>
+        <translation>&amp;Hue/Saturation</translation>
+    </message>
+    <message>
+        <source>필터(T)</source>
+        <translation>Fil&amp;ter</translation>
+    </message>
+    <message>
+        <source>원본 이미지로...</source>
+        <translation>&amp;Back to Original...</translation>
+    </message>
+    <message>
+        <source>모자이크 (Mosaic)</source>
+        <translation>&amp;Mosaic</translation>
+    </message>
+    <message>
+        <source>수묵화 (India ink) </source>
+        <translation>&amp;India Ink </translation>
+    </message>
+    <message>
+        <source>유화 (Oilify)</source>
+        <translation>Oil &amp;Paint</translation>
+    </message>
+    <message>
+        <source>음각 (Emboss)</source>
+        <translation>&amp;Emboss</translation>
+    </message>
+    <message>
+        <source>포스터 (Posterize)</source>
+        <translation>Posteri&amp;ze</translation>
+    </message>
+    <message>
+        <source>빛노출 (Solarize)</source>
+        <translation>Sola&amp;rize</translation>
+    </message>
+    <message>
+        <source>잡음 (Noise)</source>
+        <translation>&amp;Noise</translation>
+    </message>
+    <message>
+        <source>반전 (Invert)</source>
+        <translation>In&amp;vert</translation>
+    </message>
+    <message>
+        <source>흑색톤 (Black)</source>
+        <translation>Blac&amp;k Tone</translation>
+    </message>
+    <message>
+        <source>날카롭게 (sharp)</source>
+        <translation>S&amp;harpen</translation>
+    </message>
+    <message>
+        <source>흐리게 (muddy)</source>
+        <translation>So&amp;ften</translation>
+    </message>
+    <message>
+        <source>색연필 윤곽 효과 (colored pencil)</source>
+        <translation>&amp;Coloured Pencil</translation>
+    </message>
+    <message>
+        <source>노이즈 제거</source>
+        <translation>&amp;Remove Noise</translation>
+    </message>
+    <message>
+        <source>가장자리 효과  (the edge)</source>
+        <translation>E&amp;dges</translation>
+    </message>
+    <message>
+        <source>비내리는 효과 (Rain)</source>
+        <translation>R&amp;ain</translation>
+    </message>
+    <message>
+        <source>세피아 (Sepia)</source>
+        <translation>&amp;Sepia</translation>
+    </message>
+    <message>
+        <source>블루색상 (Blue Tone)</source>
+        <translation>Bl&amp;ue Tone</translation>
+    </message>
+    <message>
+        <source>바람 (Wind)</source>
+        <translation>&amp;Wind</translation>
+    </message>
+    <message>
+        <source>바람 (대각선 방향 Wind)</source>
+        <translation>Wind (Obli&amp;que)</translation>
+    </message>
+    <message>
+        <source>선 테두리 만들기 (Line Frame)</source>
+        <translation>&amp;Line Frame</translation>
+    </message>
+    <message>
+        <source>타일 이미지 만들기 (Tile)</source>
+        <translation>&amp;Tiles</translation>
+    </message>
+    <message>
+        <source>이미지 비틀기</source>
+        <translation>Shear Ima&amp;ge</translation>
+    </message>
+    <message>
+        <source>고급 필터들</source>
+        <translation>M&amp;ore Filters</translation>
+    </message>
+    <message>
+        <source>웨이브 효과 (Wave)</source>
+        <translation>&amp;Wave</translation>
+    </message>
+    <message>
+        <source>고급회전 (Rotate)</source>
+        <translation>&amp;Rotate</translation>
+    </message>
+    <message>
+        <source>샤픈효과 (Sharpen)</source>
+        <translation>&amp;Sharpen</translation>
+    </message>
+    <message>
+        <source>스프레이 (Spray)</source>
+        <translation>S&amp;pray</translation>
+    </message>
+    <message>
+        <source>스플릿 블러 (SplitBlur)</source>
+        <translation>Split &amp;Blur</translation>
+    </message>
+    <message>
+        <source>수평효과 (HorzShift)</source>
+        <translation>&amp;Horizontal Shift</translation>
+    </message>
+    <message>
+        <source>수직효과 (VertShift)</source>
+        <translation>&amp;Vertical Shift</translation>
+    </message>
+    <message>
+        <source>가우시안 블러 (GaussianBlur)</source>
+        <translation>&amp;Gaussian Blur</translation>
+    </message>
+    <message>
+        <source>단색 노이즈 추가 (MonoNoise)</source>
+        <translation>Mono &amp;Noise</translation>
+    </message>
+    <message>
+        <source>컬러 노이즈 추가 (ColorNoise)</source>
+        <translation>&amp;Colour Noise</translation>
+    </message>
+    <message>
+        <source>볼록 효과 (FishEye)</source>
+        <translation>&amp;Fisheye</translation>
+    </message>
+    <message>
+        <source>트위스트 (Twist)</source>
+        <translation>&amp;Twist</translation>
+    </message>
+    <message>
+        <source>고급기능(S)</source>
+        <translation>Effect&amp;s</translation>
+    </message>
+    <message>
+        <source>레이어 삽입</source>
+        <translation>&amp;Layers</translation>
+    </message>
+    <message>
+        <source>이미지 합성</source>
+        <translation>Photo &amp;Mix</translation>
+    </message>
+    <message>
+        <source>보더(테두리) 삽입</source>
+        <translation>Add &amp;Border</translation>
+    </message>
+    <message>
+        <source>PC 카메라</source>
+        <translation>PC &amp;Camera</translation>
+    </message>
+    <message>
+        <source>뽀샤시</source>
+        <translation>&amp;Soft Glow</translation>
+    </message>
+    <message>
+        <source>비트맵</source>
+        <translation>&amp;Pixel Blend</translation>
+    </message>
+    <message>
+        <source>사진 액자 삽입</source>
+        <translation>Add &amp;Frame</translation>
+    </message>
+    <message>
+        <source>적목제거</source>
+        <translation>&amp;Red-Eye Removal</translation>
+    </message>
+    <message>
+        <source>워터마크</source>
+        <translation>&amp;Watermark</translation>
+    </message>
+    <message>
+        <source>글씨쓰기</source>
+        <translation>Add &amp;Text</translation>
+    </message>
+    <message>
+        <source>코믹 캐릭터 만들기</source>
+        <translation>C&amp;omic Character</translation>
+    </message>
+    <message>
+        <source>일괄적용</source>
+        <translation>Batc&amp;h</translation>
+    </message>
+    <message>
+        <source>크기변경 (Width * Height)</source>
+        <translation>&amp;Resize (Width × Height)</translation>
+    </message>
+    <message>
+        <source>사이즈/확장자 변경 (Compress)</source>
+        <translation>&amp;Compress / Convert</translation>
+    </message>
+    <message>
+        <source>파일이름변경 (ReName)</source>
+        <translation>Re&amp;name</translation>
+    </message>
+    <message>
+        <source>사진인화</source>
+        <translation>Photo P&amp;rints</translation>
+    </message>
+    <message>
+        <source>핸드폰 전송</source>
+        <translation>Send to P&amp;hone</translation>
+    </message>
+    <message>
+        <source>결과활용(R)</source>
+        <translation>Sha&amp;re</translation>
+    </message>
+    <message>
+        <source>압축하기</source>
+        <translation>&amp;Zip</translation>
+    </message>
+    <message>
+        <source>웹 올리기</source>
+        <translation>&amp;Web Upload</translation>
+    </message>
+    <message>
+        <source>이메일 전송</source>
+        <translation>Send by &amp;E-mail</translation>
+    </message>
+    <message>
+        <source>인쇄하기</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>대하여(A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>(About) Kivo Image Editor</source>
+        <translation>&amp;About Kivo Image Editor</translation>
+    </message>
+    <message>
+        <source>키보앨범 홈페이지</source>
+        <translation>Kivo Album &amp;Home Page</translation>
+    </message>
+    <message>
+        <source>Kivo Image Editor Q&amp;&amp;A</source>
+        <translation>Kivo Image Editor &amp;Q&amp;&amp;A</translation>
+    </message>
+    <message>
+        <source>업데이트</source>
+        <translation>&amp;Update</translation>
+    </message>
+    <message>
+        <source>최신버전 다운받기</source>
+        <translation>&amp;Download the Latest Version</translation>
+    </message>
+    <message>
+        <source>제휴문의</source>
+        <translation>&amp;Partnership Enquiries</translation>
+    </message>
+    <message>
+        <source>도움말 (F1)</source>
+        <translation>&amp;Help (F1)</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>저장 </source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>실제크기</source>
+        <translation>&amp;Actual Size</translation>
+    </message>
+    <message>
+        <source>확대 (+)</source>
+        <translation>Zoom &amp;In (+)</translation>
+    </message>
+    <message>
+        <source>축소 (-)</source>
+        <translation>Zoom Ou&amp;t (-)</translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>☆ 키보 앨범 이미지 편집 ☆</source>
@@ -1781,56 +2320,12 @@ Applies a convex (fisheye) lens effect to the picture.</translation>
 Applies a twist effect to the picture.</translation>
     </message>
     <message>
-        <source>파일(F)</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
         <source>새작업</source>
         <translation>New</translation>
     </message>
     <message>
-        <source>열기     (Ctrl+O)</source>
-        <translation>Open     (Ctrl+O)</translation>
-    </message>
-    <message>
-        <source>저장     (Ctrl+S)</source>
-        <translation>Save     (Ctrl+S)</translation>
-    </message>
-    <message>
-        <source>종료</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>편집(E)</source>
-        <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>취소</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>복사</source>
-        <translation>Copy</translation>
-    </message>
-    <message>
         <source>붙여넣기</source>
         <translation>Paste</translation>
-    </message>
-    <message>
-        <source>보기(V)</source>
-        <translation>&amp;View</translation>
-    </message>
-    <message>
-        <source>사진 (EXIF) 정보 보기</source>
-        <translation>Photo Information (EXIF)</translation>
-    </message>
-    <message>
-        <source>메뉴 스타일</source>
-        <translation>Menu Style</translation>
-    </message>
-    <message>
-        <source>주 도구모음</source>
-        <translation>Main Toolbar</translation>
     </message>
     <message>
         <source>주 도구모음<byte value="xd"/>
@@ -1849,18 +2344,10 @@ Shows or hides the main toolbar.</translation>
 Shows or hides the side panel.</translation>
     </message>
     <message>
-        <source>썸네일(Thumbnail) 창</source>
-        <translation>Thumbnails</translation>
-    </message>
-    <message>
         <source>썸네일 창<byte value="xd"/>
 썸네일 창을 보이거나 감추거나 합니다.</source>
         <translation>Thumbnails<byte value="xd"/>
 Shows or hides the thumbnail pane.</translation>
-    </message>
-    <message>
-        <source>힌트(도움말)</source>
-        <translation>Hints (Help)</translation>
     </message>
     <message>
         <source>힌트(도움말) 창<byte value="xd"/>
@@ -1869,18 +2356,10 @@ Shows or hides the thumbnail pane.</translation>
 Shows or hides the hint pane.</translation>
     </message>
     <message>
-        <source>확대</source>
-        <translation>Zoom In</translation>
-    </message>
-    <message>
         <source>확대<byte value="xd"/>
 사진의 크기 확대</source>
         <translation>Zoom In<byte value="xd"/>
 Enlarges the view of the photo.</translation>
-    </message>
-    <message>
-        <source>축소</source>
-        <translation>Zoom Out</translation>
     </message>
     <message>
         <source>축소<byte value="xd"/>
@@ -1889,44 +2368,8 @@ Enlarges the view of the photo.</translation>
 Reduces the view of the photo.</translation>
     </message>
     <message>
-        <source>원본 크기</source>
-        <translation>Actual Size</translation>
-    </message>
-    <message>
-        <source>이미지(I)</source>
-        <translation>&amp;Image</translation>
-    </message>
-    <message>
         <source>자르기</source>
         <translation>Crop</translation>
-    </message>
-    <message>
-        <source>이미지 크기변경</source>
-        <translation>Resize Image</translation>
-    </message>
-    <message>
-        <source>이미지 회전</source>
-        <translation>Rotate Image</translation>
-    </message>
-    <message>
-        <source>오른쪽으로 90&apos;</source>
-        <translation>Right 90°</translation>
-    </message>
-    <message>
-        <source>왼쪽으로 90&apos;</source>
-        <translation>Left 90°</translation>
-    </message>
-    <message>
-        <source>뒤집기</source>
-        <translation>Flip</translation>
-    </message>
-    <message>
-        <source>상하 뒤집기</source>
-        <translation>Flip Vertical</translation>
-    </message>
-    <message>
-        <source>좌우 뒤집기</source>
-        <translation>Flip Horizontal</translation>
     </message>
     <message>
         <source>뒤집기<byte value="xd"/>
@@ -1935,38 +2378,10 @@ Reduces the view of the photo.</translation>
 Flips the photo.</translation>
     </message>
     <message>
-        <source>바탕화면 만들기</source>
-        <translation>Set as Wallpaper</translation>
-    </message>
-    <message>
-        <source>가운데</source>
-        <translation>Centred</translation>
-    </message>
-    <message>
-        <source>바둑판</source>
-        <translation>Tiled</translation>
-    </message>
-    <message>
-        <source>늘이기</source>
-        <translation>Stretched</translation>
-    </message>
-    <message>
-        <source>지우기</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
         <source>바탕화면<byte value="xd"/>
 바탕화면을 곧바로 만듭니다. (가운데, 바둑판, 늘이기, 바탕화면 지우기) </source>
         <translation>Wallpaper<byte value="xd"/>
 Sets the photo as the desktop wallpaper at once (centred, tiled, stretched, or clears the wallpaper). </translation>
-    </message>
-    <message>
-        <source>캡처하기</source>
-        <translation>Capture</translation>
-    </message>
-    <message>
-        <source>오브젝트 캡처</source>
-        <translation>Object Capture</translation>
     </message>
     <message>
         <source>오브젝트 캡처하기<byte value="xd"/>
@@ -1975,18 +2390,10 @@ Sets the photo as the desktop wallpaper at once (centred, tiled, stretched, or c
 Captures the window or control you click on.</translation>
     </message>
     <message>
-        <source>사각 드래그 캡처</source>
-        <translation>Rectangle Capture</translation>
-    </message>
-    <message>
         <source>사각 드래그 캡처하기<byte value="xd"/>
 마우스로 캡처할 영역을 드래그 하여 캡처 합니다.</source>
         <translation>Capture a Rectangle<byte value="xd"/>
 Captures the area you drag with the mouse.</translation>
-    </message>
-    <message>
-        <source>바탕화면</source>
-        <translation>Desktop</translation>
     </message>
     <message>
         <source>바탕화면 캡처하기<byte value="xd"/>
@@ -2001,320 +2408,12 @@ Captures the desktop (the screen behind Kivo Image Editor).</translation>
 Captures an object, a dragged area or the desktop.</translation>
     </message>
     <message>
-        <source>컬러(C)</source>
-        <translation>&amp;Colour</translation>
-    </message>
-    <message>
-        <source>흑백 (1Bit)</source>
-        <translation>Black &amp; White (1-bit)</translation>
-    </message>
-    <message>
-        <source>16 그레이 (4Bit)</source>
-        <translation>16 Greys (4-bit)</translation>
-    </message>
-    <message>
-        <source>256 그레이 (8Bit)</source>
-        <translation>256 Greys (8-bit)</translation>
-    </message>
-    <message>
-        <source>16 컬러 (4Bit)</source>
-        <translation>16 Colours (4-bit)</translation>
-    </message>
-    <message>
-        <source>256 컬러 (8Bit)</source>
-        <translation>256 Colours (8-bit)</translation>
-    </message>
-    <message>
-        <source>하이 컬러 (16Bit)</source>
-        <translation>High Colour (16-bit)</translation>
-    </message>
-    <message>
-        <source>트루 컬러 (24Bit)</source>
-        <translation>True Colour (24-bit)</translation>
-    </message>
-    <message>
-        <source>조정(B)</source>
-        <translation>Ad&amp;just</translation>
-    </message>
-    <message>
-        <source>사이즈 줄이기 (Compress)</source>
-        <translation>Compress</translation>
-    </message>
-    <message>
-        <source>빨강(R)/초록(G)/파랑(B)</source>
-        <translation>Red/Green/Blue</translation>
-    </message>
-    <message>
-        <source>명도/대조/감마</source>
-        <translation>Brightness/Contrast/Gamma</translation>
-    </message>
-    <message>
-        <source>색조/채도</source>
-        <translation>Hue/Saturation</translation>
-    </message>
-    <message>
-        <source>필터(T)</source>
-        <translation>Fil&amp;ter</translation>
-    </message>
-    <message>
-        <source>원본 이미지로...</source>
-        <translation>Back to Original...</translation>
-    </message>
-    <message>
-        <source>모자이크 (Mosaic)</source>
-        <translation>Mosaic</translation>
-    </message>
-    <message>
-        <source>수묵화 (India ink) </source>
-        <translation>India Ink </translation>
-    </message>
-    <message>
-        <source>유화 (Oilify)</source>
-        <translation>Oil Paint</translation>
-    </message>
-    <message>
-        <source>음각 (Emboss)</source>
-        <translation>Emboss</translation>
-    </message>
-    <message>
-        <source>포스터 (Posterize)</source>
-        <translation>Posterize</translation>
-    </message>
-    <message>
-        <source>빛노출 (Solarize)</source>
-        <translation>Solarize</translation>
-    </message>
-    <message>
-        <source>잡음 (Noise)</source>
-        <translation>Noise</translation>
-    </message>
-    <message>
-        <source>반전 (Invert)</source>
-        <translation>Invert</translation>
-    </message>
-    <message>
-        <source>흑색톤 (Black)</source>
-        <translation>Black Tone</translation>
-    </message>
-    <message>
-        <source>날카롭게 (sharp)</source>
-        <translation>Sharpen</translation>
-    </message>
-    <message>
-        <source>흐리게 (muddy)</source>
-        <translation>Soften</translation>
-    </message>
-    <message>
-        <source>색연필 윤곽 효과 (colored pencil)</source>
-        <translation>Coloured Pencil</translation>
-    </message>
-    <message>
-        <source>노이즈 제거</source>
-        <translation>Remove Noise</translation>
-    </message>
-    <message>
-        <source>가장자리 효과  (the edge)</source>
-        <translation>Edges</translation>
-    </message>
-    <message>
-        <source>비내리는 효과 (Rain)</source>
-        <translation>Rain</translation>
-    </message>
-    <message>
-        <source>세피아 (Sepia)</source>
-        <translation>Sepia</translation>
-    </message>
-    <message>
-        <source>블루색상 (Blue Tone)</source>
-        <translation>Blue Tone</translation>
-    </message>
-    <message>
-        <source>바람 (Wind)</source>
-        <translation>Wind</translation>
-    </message>
-    <message>
-        <source>바람 (대각선 방향 Wind)</source>
-        <translation>Wind (Diagonal)</translation>
-    </message>
-    <message>
-        <source>선 테두리 만들기 (Line Frame)</source>
-        <translation>Line Frame</translation>
-    </message>
-    <message>
-        <source>타일 이미지 만들기 (Tile)</source>
-        <translation>Tiles</translation>
-    </message>
-    <message>
-        <source>이미지 비틀기</source>
-        <translation>Shear Image</translation>
-    </message>
-    <message>
-        <source>고급 필터들</source>
-        <translation>More Filters</translation>
-    </message>
-    <message>
-        <source>웨이브 효과 (Wave)</source>
-        <translation>Wave</translation>
-    </message>
-    <message>
-        <source>고급회전 (Rotate)</source>
-        <translation>Rotate</translation>
-    </message>
-    <message>
-        <source>샤픈효과 (Sharpen)</source>
-        <translation>Sharpen</translation>
-    </message>
-    <message>
-        <source>스프레이 (Spray)</source>
-        <translation>Spray</translation>
-    </message>
-    <message>
-        <source>스플릿 블러 (SplitBlur)</source>
-        <translation>Split Blur</translation>
-    </message>
-    <message>
-        <source>수평효과 (HorzShift)</source>
-        <translation>Horizontal Shift</translation>
-    </message>
-    <message>
-        <source>수직효과 (VertShift)</source>
-        <translation>Vertical Shift</translation>
-    </message>
-    <message>
-        <source>가우시안 블러 (GaussianBlur)</source>
-        <translation>Gaussian Blur</translation>
-    </message>
-    <message>
-        <source>단색 노이즈 추가 (MonoNoise)</source>
-        <translation>Mono Noise</translation>
-    </message>
-    <message>
-        <source>컬러 노이즈 추가 (ColorNoise)</source>
-        <translation>Colour Noise</translation>
-    </message>
-    <message>
-        <source>볼록 효과 (FishEye)</source>
-        <translation>Fisheye</translation>
-    </message>
-    <message>
-        <source>트위스트 (Twist)</source>
-        <translation>Twist</translation>
-    </message>
-    <message>
-        <source>고급기능(S)</source>
-        <translation>Effect&amp;s</translation>
-    </message>
-    <message>
-        <source>레이어 삽입</source>
-        <translation>Layers</translation>
-    </message>
-    <message>
-        <source>이미지 합성</source>
-        <translation>Photo Mix</translation>
-    </message>
-    <message>
-        <source>보더(테두리) 삽입</source>
-        <translation>Add Border</translation>
-    </message>
-    <message>
         <source>PC 카메라</source>
         <translation>PC Camera</translation>
     </message>
     <message>
-        <source>뽀샤시</source>
-        <translation>Soft Glow</translation>
-    </message>
-    <message>
         <source>비트맵</source>
         <translation>Pixel Blend</translation>
-    </message>
-    <message>
-        <source>사진 액자 삽입</source>
-        <translation>Add Frame</translation>
-    </message>
-    <message>
-        <source>적목제거</source>
-        <translation>Red-Eye Removal</translation>
-    </message>
-    <message>
-        <source>워터마크</source>
-        <translation>Watermark</translation>
-    </message>
-    <message>
-        <source>글씨쓰기</source>
-        <translation>Add Text</translation>
-    </message>
-    <message>
-        <source>코믹 캐릭터 만들기</source>
-        <translation>Comic Character</translation>
-    </message>
-    <message>
-        <source>일괄적용</source>
-        <translation>Batch</translation>
-    </message>
-    <message>
-        <source>크기변경 (Width * Height)</source>
-        <translation>Resize (Width × Height)</translation>
-    </message>
-    <message>
-        <source>사이즈/확장자 변경 (Compress)</source>
-        <translation>Compress / Convert</translation>
-    </message>
-    <message>
-        <source>파일이름변경 (ReName)</source>
-        <translation>Rename</translation>
-    </message>
-    <message>
-        <source>사진인화</source>
-        <translation>Photo Prints</translation>
-    </message>
-    <message>
-        <source>핸드폰 전송</source>
-        <translation>Send to Phone</translation>
-    </message>
-    <message>
-        <source>결과활용(R)</source>
-        <translation>Sha&amp;re</translation>
-    </message>
-    <message>
-        <source>압축하기</source>
-        <translation>Zip</translation>
-    </message>
-    <message>
-        <source>웹 올리기</source>
-        <translation>Web Upload</translation>
-    </message>
-    <message>
-        <source>이메일 전송</source>
-        <translation>Send by E-mail</translation>
-    </message>
-    <message>
-        <source>인쇄하기</source>
-        <translation>Print</translation>
-    </message>
-    <message>
-        <source>대하여(A)</source>
-        <translation>&amp;About</translation>
-    </message>
-    <message>
-        <source>키보앨범 홈페이지</source>
-        <translation>Kivo Album Home Page</translation>
-    </message>
-    <message>
-        <source>업데이트</source>
-        <translation>Update</translation>
-    </message>
-    <message>
-        <source>최신버전 다운받기</source>
-        <translation>Download the Latest Version</translation>
-    </message>
-    <message>
-        <source>제휴문의</source>
-        <translation>Partnership Enquiries</translation>
-    </message>
-    <message>
-        <source>도움말 (F1)</source>
-        <translation>Help (F1)</translation>
     </message>
     <message>
         <source>열  기</source>
@@ -2613,22 +2712,6 @@ Each click of the left mouse button reduces the view.</translation>
     <message>
         <source>열기</source>
         <translation>Open</translation>
-    </message>
-    <message>
-        <source>저장 </source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>실제크기</source>
-        <translation>Actual Size</translation>
-    </message>
-    <message>
-        <source>확대 (+)</source>
-        <translation>Zoom In (+)</translation>
-    </message>
-    <message>
-        <source>축소 (-)</source>
-        <translation>Zoom Out (-)</translation>
     </message>
     <message>
         <source>사진인화  </source>

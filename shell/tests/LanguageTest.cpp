@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include "Language.h"
 #include "support/EditorFixture.h"
+#include "support/TextFit.h"
 
 using namespace kivo::test;
 
@@ -50,32 +52,33 @@ const QStringList KoreanMenus = {"파일(F)", "편집(E)", "보기(V)", "이미�
 const QStringList EnglishMenus = {"File",   "Edit",    "View",    "Image", "Colour",
                                   "Adjust", "Filter", "Effects", "Share", "About"};
 
-// The captions of the dialog's shown widgets that do not fit their widget: a label's line wider
-// than its room, a check box or radio button narrower than its box and text need. Every page of
-// a tab control is looked at in turn.
-QStringList CutTexts(QWidget* dialog) {
-    QStringList cut;
-    auto look = [&] {
-        QApplication::processEvents();
-        for (auto* l : dialog->findChildren<QLabel*>()) {
-            if (!l->isVisible() || l->wordWrap()) continue;
-            for (const QString& line : l->text().split('\n'))
-                if (l->fontMetrics().horizontalAdvance(line) > l->contentsRect().width())
-                    cut << line;
+// The letter a menu text underlines ("&Open" O, "Q&&A" none); null when it has none.
+QChar Mnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '&') {
+            if (text[i + 1] != '&') return text[i + 1];
+            ++i;
         }
-        for (auto* b : dialog->findChildren<QAbstractButton*>())
-            if (b->isVisible() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) &&
-                b->sizeHint().width() > b->width())
-                cut << b->text();
-    };
-    look();
-    for (auto* tabs : dialog->findChildren<QTabWidget*>())
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            look();
-        }
-    cut.removeDuplicates();
-    return cut;
+    return {};
+}
+
+// The texts of a menu's shown entries that lack a mnemonic or share one with another entry of
+// the same menu, with where they are; the submenus are looked at in turn.
+void MnemonicFaults(const QString& where, const QList<QAction*>& actions, QStringList& faults) {
+    QMap<QChar, QString> taken;
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QChar key = Mnemonic(a->text()).toUpper();
+        if (!key.isLetterOrNumber())
+            faults << QString("%1: \"%2\" has none").arg(where, a->text());
+        else if (taken.contains(key))
+            faults << QString("%1: \"%2\" and \"%3\" share %4")
+                          .arg(where, taken[key], a->text(), QString(key));
+        else
+            taken[key] = a->text();
+        if (a->menu())
+            MnemonicFaults(where + " > " + a->text(), a->menu()->actions(), faults);
+    }
 }
 
 }  // namespace
@@ -224,32 +227,22 @@ private slots:
                       }));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
     }
-    // The links at the right end of the menu bar show whole beside each other in a window wider
-    // than the one the editor starts with.
-    void MenuBarLinksShowWhole_data() {
-        QTest::addColumn<QString>("lang");
-        QTest::newRow("en") << "en";
-        QTest::newRow("ko") << "ko";
-    }
-    void MenuBarLinksShowWhole() {
-        QFETCH(QString, lang);
-        QVERIFY(InstallLanguage(lang));
+    // In English every menu title and every entry shown in a menu (the menu bar's menus, their
+    // submenus, the work area's popup menu) has a mnemonic of its own within its menu.
+    void EnglishMenusHaveDistinctMnemonics() {
+        QVERIFY(InstallLanguage("en"));
         EditorFixture f;
-        f.Form->show();
-        f.Form->resize(f.Form->width() + 400, f.Form->height());
+        QStringList faults;
+        MnemonicFaults("menu bar", f.Form->menuBar()->actions(), faults);
+        MnemonicFaults("popup", f.Form->MainPopupMenu->actions(), faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // The same after switching at run time.
+        QVERIFY(InstallLanguage("ko"));
+        QVERIFY(InstallLanguage("en"));
         QApplication::processEvents();
-        int left = 0;
-        for (const char* name : {"lblMenuPicPrint", "lblMenuHandPhone", "lblMenuP2P"}) {
-            auto* label = f.Form->findChild<QLabel*>(name);
-            QVERIFY(label);
-            const QRect at(label->mapTo(f.Form.get(), QPoint(0, 0)), label->size());
-            QVERIFY2(at.width() >= label->sizeHint().width() && at.left() >= left,
-                     qPrintable(QString("%1 at %2+%3, needs %4, after %5")
-                                    .arg(name).arg(at.left()).arg(at.width())
-                                    .arg(label->sizeHint().width()).arg(left)));
-            QVERIFY(at.right() < f.Form->width());
-            left = at.right() + 1;
-        }
+        MnemonicFaults("menu bar", f.Form->menuBar()->actions(), faults);
+        MnemonicFaults("popup", f.Form->MainPopupMenu->actions(), faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 
