@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -460,6 +461,7 @@ void TMainForm::RetranslateUi() {
         titles[i]->setText(MenuTitle(menus[size_t(i)]));
     for (int i = 0; i < PageControl->count(); ++i)
         PageControl->setTabText(i, CommandText(PageControl->tabBar()->tabData(i).toString()));
+    FitMenuBarCorner();
     PaintNotice();
     UpdateHintPanel(QString());
     if (WorkBitmap.Allocated()) RefreshStatusBar();
@@ -488,23 +490,51 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!ImgLogo1) return;
     ResetPageScrollers();
+    FitMenuBarCorner();
+    CenterNoticePanel();
+    ScrollPaintBox->viewport()->update();
+}
+
+namespace {
+
+// The width the menu bar's titles take laid out in one row, as the menu bar measures them: the
+// titles hidden behind its extension button count too (their geometry is then empty).
+int MenuTitlesWidth(QMenuBar* bar) {
+    QStyle* style = bar->style();
+    const int spacing = style->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, bar);
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, bar) +
+                             style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, bar));
+    int width = margins;
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible()) continue;
+        QStyleOptionMenuItem option;
+        option.initFrom(bar);
+        option.menuItemType = QStyleOptionMenuItem::Normal;
+        option.text = a->text();
+        option.font = a->font();
+        const QFontMetrics metrics(a->font());
+        const QSize text = metrics.boundingRect(QRect(), Qt::TextShowMnemonic, a->text()).size();
+        width += style->sizeFromContents(QStyle::CT_MenuBarItem, &option, text, bar).width() +
+                 spacing;
+    }
+    return width;
+}
+
+}  // namespace
+
+void TMainForm::FitMenuBarCorner() {
     // The logo stretches with the window so that the link labels stay at the right end; it
     // never takes more than the room the menus leave.
     int wanted = std::max(0, width() - InitialFormWidth + 60);
-    int menus = 0;
-    for (QAction* a : menuBar()->actions()) menus += menuBar()->actionGeometry(a).width();
     int labels = 0;
     for (QLabel* l : {lblMenuPicPrint, lblMenuHandPhone, lblMenuP2P}) labels += l->sizeHint().width() + 6;
-    int room = std::max(0, menuBar()->width() - menus - labels - 12);
+    int room = std::max(0, menuBar()->width() - MenuTitlesWidth(menuBar()) - labels - 12);
     ImgLogo1->setFixedWidth(std::min(wanted, room));
-    // The menu bar placed the corner by its former size: widen it leftwards to its new one, or
-    // its layout squeezes the labels over each other.
-    QWidget* corner = ImgLogo1->parentWidget();
-    const QRect at = corner->geometry();
-    const int cornerWidth = corner->sizeHint().width();
-    corner->setGeometry(at.right() + 1 - cornerWidth, at.y(), cornerWidth, at.height());
-    CenterNoticePanel();
-    ScrollPaintBox->viewport()->update();
+    // The menu bar laid out its titles and placed the corner by the corner's former size (it
+    // may have been resized before this window): lay them out again for the new one, or the
+    // labels squeeze over each other or the titles go behind the extension button.
+    QResizeEvent again(menuBar()->size(), menuBar()->size());
+    QApplication::sendEvent(menuBar(), &again);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -284,6 +284,8 @@ private:
     void ShowLoadedPicture(BitmapHandle loaded, const QString& statusName,
                            const QString& stepName = {});
     void ResetPageScrollers();
+    // Sizes the menu bar's logo to the room its menus and links leave, and its corner to match.
+    void FitMenuBarCorner();
     void ToggleSidePanel(bool visible);
     QAction* MakeEntryAction(const CommandEntry& entry, const QString& place, QObject* owner);
     void PopulateMenu(QMenu* menu, const std::vector<CommandEntry>& entries);
