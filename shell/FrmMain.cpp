@@ -308,7 +308,7 @@ void TMainForm::RefreshHistoryMenu() {
         entry->setChecked(state == History.Current());
         entry->setData(state);
         group->addAction(entry);
-        // The steps undone, which redo brings back, in grey.
+        // The steps undone, which redo brings back, in italics.
         if (state > History.Current()) {
             QFont f = entry->font();
             f.setItalic(true);

@@ -2,6 +2,7 @@
 // xdotool to the focused window), and the history list opened and clicked with the real pointer.
 // With $KIVO_HISTORY_SHOT set, the screen with the list open after ten steps is written there.
 
+#include <QApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
@@ -44,6 +45,15 @@ private slots:
     }
 
     void HistoryListClickedWithThePointer() {
+        // The program's own font, as its start-up sets it: the list is seen as users see it.
+        const QFont before = QApplication::font();
+        QFont korean("NanumGothic");
+        korean.setPixelSize(12);
+        QApplication::setFont(korean);
+        struct Restore {
+            QFont Font;
+            ~Restore() { QApplication::setFont(Font); }
+        } restore{before};
         EditorFixture f;
         f.Form->showMaximized();
         f.Load(TestPhoto(640, 420));
