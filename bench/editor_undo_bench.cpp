@@ -162,25 +162,29 @@ int main(int argc, char** argv) {
         history.WaitIdle();
         const uint64_t base = ResidentBytes();
         watch.Reset();
-        std::vector<double> steps, copies, ratios;
+        std::vector<double> steps, copies, ratios, before;
         Clock::time_point next = Clock::now();
         for (int i = 0; i < 50; ++i) {
             std::this_thread::sleep_until(next);
+            auto b0 = Clock::now();
+            std::memcpy(target.data(), work.Data(), work.DataSize());
+            const double copyBefore = Ms(Clock::now() - b0);
             auto t0 = Clock::now();
-            next = t0 + pace;
+            next = b0 + pace;
             history.Record(doc, QString("step %1").arg(i));
             steps.push_back(Ms(Clock::now() - t0));
-            // The same bytes copied into memory in use, right after: the ratio is paired, step
-            // by step, so that a busy machine slows both sides of it alike.
+            // The same bytes copied into memory in use right before and right after: the ratio is
+            // paired, step by step, so that a busy machine slows both sides of it alike.
             auto c0 = Clock::now();
             std::memcpy(target.data(), work.Data(), work.DataSize());
             copies.push_back(Ms(Clock::now() - c0));
-            ratios.push_back(steps.back() / copies.back());
+            ratios.push_back(steps.back() / ((copies.back() + copyBefore) / 2));
+            before.push_back(copyBefore);
             if (verbose) {
                 const TUndoHistory::Usage u = history.CurrentUsage();
-                std::printf("    step %2d: %6.1f ms; history %7.1f MB, unpacked copies %7.1f MB, "
+                std::printf("    step %2d: %6.1f ms (memcpy %.1f before, %.1f after); history %7.1f MB, unpacked copies %7.1f MB, "
                             "resident +%.0f MB\n",
-                            i, steps.back(), u.MemoryBytes / 1048576.0, u.CopyBytes / 1048576.0,
+                            i, steps.back(), before.back(), copies.back(), u.MemoryBytes / 1048576.0, u.CopyBytes / 1048576.0,
                             (ResidentBytes() - std::min(ResidentBytes(), base)) / 1048576.0);
             }
             if (i % 10 == 8) history.HintCrop(10, 10);  // as the crop command tells it
@@ -202,7 +206,7 @@ int main(int argc, char** argv) {
                     "memcpy into memory in use, %.2f / %.2f x into fresh memory\n",
                     Median(steps), maxStep, Median(steps) / memcpyWarm, maxStep / memcpyWarm,
                     Median(steps) / memcpyFresh, maxStep / memcpyFresh);
-        std::printf("  step / memcpy of the same bytes right after it: median %.2f x, max %.2f x; "
+        std::printf("  step / memcpy of the same bytes (mean of one right before and one right after): median %.2f x, max %.2f x; "
                     "steps above 1.2 x: %d of 50\n",
                     Median(ratios), *std::max_element(ratios.begin(), ratios.end()),
                     int(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 1.2; })));

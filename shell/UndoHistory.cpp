@@ -470,11 +470,13 @@ void TUndoHistory::NoteDocument(const UndoDocument& doc) {
 void TUndoHistory::Record(const UndoDocument& doc, const QString& name) {
     if (!doc.Work.Allocated()) return;
     {
-        // Steps the worker has not packed yet fill the budget: wait for it to make room.
+        // Steps the worker has not packed yet fill the budget: wait for it to make room. The
+        // room kept is the copy and two pictures more, the working one and the one a command
+        // makes from it, which the process holds beside the history.
         std::unique_lock<std::mutex> lock(Lock);
         const uint64_t bytes = doc.Work.DataSize();
         Progress.wait(lock, [&] {
-            return MemoryInUseLocked() + SpareBytes() + bytes <= MemoryBudget || WorkerIdle();
+            return MemoryInUseLocked() + SpareBytes() + 3 * bytes <= MemoryBudget || WorkerIdle();
         });
     }
     TakeStep(doc, CopyOf(doc.Work), name);  // the one copy a step costs here
