@@ -300,6 +300,12 @@ void TMainForm::RefreshHistoryMenu() {
         none->setEnabled(false);
         return;
     }
+    // Steps the budgets dropped are gone from the list: it says so at its top.
+    if (const int dropped = History.DroppedSinceClear(); dropped > 0) {
+        QAction* gone = HistoryMenu->addAction(tr("오래된 작업 %1단계는 지워졌습니다.").arg(dropped));
+        gone->setEnabled(false);
+        HistoryMenu->addSeparator();
+    }
     auto* group = new QActionGroup(HistoryMenu);
     for (int state = 0; state < count; ++state) {
         const QString name = state == 0 ? tr("처음 이미지") : History.StepName(state);

@@ -584,6 +584,7 @@ void TUndoHistory::Clear() {
         Originals.clear();
         CleanStates.clear();
         CurrentState = 0;
+        DroppedBefore = Dropped;
         SpillBroken = false;  // a new picture tries the folder again
         WarmWidth = 0;
     }
@@ -756,6 +757,11 @@ void TUndoHistory::RestoreState(const State& state, const UndoDocument& doc) {
         Originals.erase(it);
     }
     LiveOriginalId = state.OriginalId;
+}
+
+int TUndoHistory::DroppedSinceClear() const {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Dropped - DroppedBefore;
 }
 
 QString TUndoHistory::StepName(int state) const {

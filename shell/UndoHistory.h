@@ -85,6 +85,8 @@ public:
     bool JumpTo(int state, const UndoDocument& doc);
 
     int StateCount() const { return int(States.size()); }
+    // Steps dropped from the start of the history since the last Clear (the budgets).
+    int DroppedSinceClear() const;
     int Current() const { return CurrentState; }
     // The name of the step that led to state (state ≥ 1).
     QString StepName(int state) const;
@@ -171,7 +173,7 @@ private:
     uint64_t LiveOriginalId = 0;
     std::map<uint64_t, std::shared_ptr<BitmapHandle>> Originals;
     std::map<uint64_t, QString> CleanStates;  // state id → the file it is as
-    int Dropped = 0;
+    int Dropped = 0, DroppedBefore = 0;  // since the start; at the last Clear
     int FailedSpills = 0;
     uint64_t SpillSerial = 0;
     bool SpillBroken = false;

@@ -3149,6 +3149,10 @@ Redoes the work that was undone.</translation>
         <source>편집</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>오래된 작업 %1단계는 지워졌습니다.</source>
+        <translation>%1 older steps were removed.</translation>
+    </message>
 </context>
 <context>
     <name>TMixForm</name>

@@ -1,7 +1,8 @@
 // The history of the working picture through the main window's own commands: every step kind
 // undone to the start and redone to the end, compared byte for byte at every state; the same
 // with a memory budget so small that every step goes to files; Modified following the history;
-// the history list; the spill files' mode and their removal after a killed run.
+// the history list (with the steps the budgets dropped); the spill files' mode and their removal
+// after a killed run; a crop's cost; a failed spill tried again.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -374,6 +375,15 @@ private slots:
         QVERIFY(usage.MemoryBytes <= picture * 2);
         QVERIFY(Print(*f.Form) == current);
         QVERIFY(QDir(Cache->filePath("kivo")).entryList({"undo-*.z"}, QDir::Files).isEmpty());
+        // The history list says how many steps went.
+        f.Form->RefreshHistoryMenu();
+        const QList<QAction*> entries = f.Form->HistoryMenu->actions();
+        QVERIFY(entries.size() > 2);
+        QCOMPARE(entries[0]->text(),
+                 QString("오래된 작업 %1단계는 지워졌습니다.").arg(usage.DroppedSteps));
+        QVERIFY(!entries[0]->isEnabled());
+        QVERIFY(entries[1]->isSeparator());
+        QVERIFY(entries[2]->text().startsWith("0. "));
         // What is left still walks.
         QVERIFY(f.Form->History.CanUndo());
         const int states = f.Form->History.StateCount();
