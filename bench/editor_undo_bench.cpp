@@ -1,7 +1,10 @@
 // The working picture's history on a 24-megapixel photograph: 50 steps of mixed edits (point
 // filters, turns, mirrors, a crop, depth changes, edits over a band of rows), with
 //  - each step's cost on the window's thread (TUndoHistory::Record, what PushUndo calls) as a
-//    ratio to a memcpy of the picture into memory already in use and into fresh memory;
+//    ratio to a memcpy of the picture into memory already in use and into a new picture, and
+//    paired with memcpys of the same bytes right before and after it;
+//  - the steps back to back (faster than the worker packs: the budget fills and steps wait) and
+//    at a quick user's pace, a command every 300 ms;
 //  - the process's resident memory against the history's memory budget, at its highest while
 //    the steps are taken (read every 2 ms by a thread of its own) and once the worker is done;
 //  - what the history keeps of a crop that cuts a thin band away;
@@ -9,6 +12,7 @@
 //
 // Run: bench/editor_undo_bench [photo.jpg] (default: ImageMagick's rose scaled to 6000 × 4000,
 // with the plasma noise a camera's grain gives, written to a temporary folder).
+// KIVO_BENCH_VERBOSE=1 prints every step's figures.
 
 #include <algorithm>
 #include <atomic>
