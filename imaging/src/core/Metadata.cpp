@@ -227,6 +227,18 @@ bool EmbedWithExiv2(std::vector<uint8_t>& file, const Exiv2::ExifData& exif,
     return true;
 }
 
+// exiv2's movie readers (QuickTime, also every ISO media file such as a CR3 while its BMFF
+// reader is off; AVI, Matroska, ASF) find no photo metadata, and a crafted file of a few hundred
+// bytes keeps the QuickTime one looping and allocating for minutes. Such files are not handed
+// to them.
+bool IsMovieReader(int imageType) {
+    // Exiv2::ImageType::riff, mkv, qtime and asf; their headers (asfvideo.hpp, …) do not build
+    // on their own in exiv2 0.27, hence the numbers.
+    constexpr int Riff = 20, Matroska = 21, QuickTime = 22, Asf = 24;
+    return imageType == Riff || imageType == Matroska || imageType == QuickTime ||
+           imageType == Asf;
+}
+
 uint32_t Big32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -275,7 +287,7 @@ std::shared_ptr<const BitmapMetadata> ReadFileMetadata(const uint8_t* data, size
     try {
         SetUpExiv2();
         auto image = Exiv2::ImageFactory::open(data, long(size));
-        if (!image.get()) return nullptr;
+        if (!image.get() || IsMovieReader(image->imageType())) return nullptr;
         image->readMetadata();
         auto m = std::make_shared<BitmapMetadata>();
         Exiv2::ExifData& exif = image->exifData();
