@@ -636,10 +636,9 @@ bool TUndoHistory::Materialize(const Side& side, BitmapHandle& base) const {
         return true;
     }
     const size_t bpl = size_t(h.BytesPerLine);
-    const size_t rows = size_t(side.Bottom - side.Top);
-    if (side.Packed->RawSize != rows * bpl) return false;
-    const bool whole = side.Top == 0 && side.Bottom == h.Height;
-    if (whole) {
+    const size_t rows = size_t(side.Bottom - side.Top), bytes = size_t(side.Right - side.Left);
+    if (side.Packed->RawSize != rows * bytes) return false;
+    if (side.Whole()) {
         BitmapHandle out;
         if (out.Allocate(h.Width, h.Height, h.BitsPerPixel) != SUCCESS) return false;
         if (out.BytesPerLine != h.BytesPerLine || !side.Packed->Read(out.Data())) return false;
@@ -647,11 +646,16 @@ bool TUndoHistory::Materialize(const Side& side, BitmapHandle& base) const {
         base = std::move(out);
         return true;
     }
-    // A band: the other rows are the base's, which has the same geometry.
+    // A rectangle: the other bytes are the base's, which has the same geometry.
     if (!base.Allocated() || !SameGeometry(base, h)) return false;
     PageBuffer band;
-    if (!band.Allocate(rows * bpl) || !side.Packed->Read(band.Data())) return false;
-    if (rows > 0) std::memcpy(base.Row(side.Top), band.Data(), rows * bpl);
+    if (!band.Allocate(rows * bytes) || !side.Packed->Read(band.Data())) return false;
+    if (bytes == bpl) {
+        if (rows > 0) std::memcpy(base.Row(side.Top), band.Data(), rows * bpl);
+    } else {
+        for (size_t y = 0; y < rows; ++y)
+            std::memcpy(base.Row(side.Top + int(y)) + side.Left, band.Data() + y * bytes, bytes);
+    }
     ApplyHeader(base, h);
     return true;
 }
@@ -918,12 +922,25 @@ void TUndoHistory::PackStep(uint64_t id, Packer& packer, std::unique_lock<std::m
         side.Shape = Form::Rows;
         side.Top = 0;
         side.Bottom = side.Header->Height;
+        side.Left = 0;
+        side.Right = side.Header->BytesPerLine;
         side.Raw.reset();
     };
-    auto bandOf = [&](Side& side, int top, int bottom) {
+    // Bytes [left, right) of rows [top, bottom).
+    auto bandOf = [&](Side& side, int top, int bottom, int left, int right) {
         const BitmapHandle& p = side.Raw->Picture;
-        auto blob = packer.Compress(bottom > top ? p.Row(top) : nullptr,
-                                    size_t(bottom - top) * size_t(p.BytesPerLine));
+        const size_t rows = size_t(bottom - top), bytes = size_t(right - left);
+        std::shared_ptr<Blob> blob;
+        if (bytes == size_t(p.BytesPerLine) || rows == 0) {
+            blob = packer.Compress(rows > 0 ? p.Row(top) : nullptr, rows * bytes);
+        } else {
+            PageBuffer rect;
+            if (rect.Allocate(rows * bytes)) {
+                for (size_t y = 0; y < rows; ++y)
+                    std::memcpy(rect.Data() + y * bytes, p.Row(top + int(y)) + left, bytes);
+                blob = packer.Compress(rect.Data(), rect.Bytes());
+            }
+        }
         if (!blob) {
             ok = false;
             return;
@@ -932,6 +949,8 @@ void TUndoHistory::PackStep(uint64_t id, Packer& packer, std::unique_lock<std::m
         side.Shape = Form::Rows;
         side.Top = top;
         side.Bottom = bottom;
+        side.Left = left;
+        side.Right = right;
         side.Raw.reset();
     };
     // The cropped side: nothing stored.
@@ -969,12 +988,10 @@ void TUndoHistory::PackStep(uint64_t id, Packer& packer, std::unique_lock<std::m
         side.Top = top;
         side.Raw.reset();
     };
-    auto isBand = [](const Side& s) {
-        return s.Packed && s.Shape == Form::Rows && s.Bottom - s.Top < s.Header->Height;
-    };
+    auto isBand = [](const Side& s) { return s.Packed && s.Shape == Form::Rows && !s.Whole(); };
     // Raw side beside a packed one: as little as the packed one allows.
     auto besidePacked = [&](Side& raw, const Side& packed) {
-        if (isBand(packed)) bandOf(raw, packed.Top, packed.Bottom);
+        if (isBand(packed)) bandOf(raw, packed.Top, packed.Bottom, packed.Left, packed.Right);
         else if (packed.Shape == Form::Inner)
             outerOf(raw, packed.Left, packed.Top, packed.Header->Width, packed.Header->Height);
         else if (packed.Shape == Form::Outer) innerOf(raw, packed.Left, packed.Top);
@@ -984,21 +1001,35 @@ void TUndoHistory::PackStep(uint64_t id, Packer& packer, std::unique_lock<std::m
     if (before.Raw && after.Raw) {
         const BitmapHandle& a = before.Raw->Picture;
         const BitmapHandle& b = after.Raw->Picture;
-        int top = 0, bottom = 0;
+        int top = 0, bottom = 0, left = 0, right = 0;
         bool band = SameGeometry(a, b);
         if (band) {
-            const size_t bpl = size_t(a.BytesPerLine);
-            top = 0;
-            while (top < a.Height && std::memcmp(a.Row(top), b.Row(top), bpl) == 0) ++top;
+            // The rows that differ, then the bytes within them (red-eye, a line of text).
+            const int bpl = a.BytesPerLine;
+            while (top < a.Height && std::memcmp(a.Row(top), b.Row(top), size_t(bpl)) == 0) ++top;
             bottom = a.Height;
-            while (bottom > top && std::memcmp(a.Row(bottom - 1), b.Row(bottom - 1), bpl) == 0)
+            while (bottom > top &&
+                   std::memcmp(a.Row(bottom - 1), b.Row(bottom - 1), size_t(bpl)) == 0)
                 --bottom;
+            left = bpl;
+            right = 0;
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* ra = a.Row(y);
+                const uint8_t* rb = b.Row(y);
+                int l = 0;
+                while (l < left && ra[l] == rb[l]) ++l;
+                left = l;
+                int r = bpl;
+                while (r > right && ra[r - 1] == rb[r - 1]) --r;
+                right = r;
+            }
+            if (right <= left) left = right = 0;  // nothing changed
             // A change over most of the picture is kept whole, shared with the next step.
-            band = int64_t(bottom - top) * 2 < int64_t(a.Height);
+            band = int64_t(bottom - top) * (right - left) * 2 < int64_t(a.Height) * bpl;
         }
         if (band) {
-            bandOf(newBefore, top, bottom);
-            if (ok) bandOf(newAfter, top, bottom);
+            bandOf(newBefore, top, bottom, left, right);
+            if (ok) bandOf(newAfter, top, bottom, left, right);
         } else if (hinted && IsCropOf(b, a, cropLeft, cropTop)) {
             outerOf(newBefore, cropLeft, cropTop, b.Width, b.Height);
             if (ok) innerOf(newAfter, cropLeft, cropTop);

@@ -128,10 +128,10 @@ public:
 private:
     struct Blob;
     struct Snapshot;
-    // How a packed side rebuilds its state: Rows, rows [Top, Bottom) over the other side's
-    // picture (all of them: the side alone); Inner, the rectangle of the other side's picture at
-    // Left, Top (no data); Outer, the other side's picture placed at Left, Top with the bands
-    // around it from Packed.
+    // How a packed side rebuilds its state: Rows, bytes [Left, Right) of rows [Top, Bottom) over
+    // the other side's picture (all of them: the side alone); Inner, the rectangle of the other
+    // side's picture at Left, Top (pixels; no data); Outer, the other side's picture placed at
+    // Left, Top with the bands around it from Packed.
     enum class Form : uint8_t { Rows, Inner, Outer };
     struct Side {
         // The state's header: geometry, palette, region, metadata (no rows).
@@ -139,12 +139,13 @@ private:
         std::shared_ptr<Snapshot> Raw;  // the whole picture, as copied
         std::shared_ptr<Blob> Packed;   // compressed, when Raw is gone
         Form Shape = Form::Rows;
-        int Left = 0, Top = 0, Bottom = 0;
+        int Left = 0, Right = 0, Top = 0, Bottom = 0;
         bool Live() const { return !Raw && !Packed; }  // the current picture itself
-        // Rebuilt over the other side's picture, not alone.
-        bool Leans() const {
-            return !Raw && Packed && (Shape != Form::Rows || Bottom - Top < Header->Height);
+        bool Whole() const {
+            return Top == 0 && Bottom == Header->Height && Left == 0 && Right == Header->BytesPerLine;
         }
+        // Rebuilt over the other side's picture, not alone.
+        bool Leans() const { return !Raw && Packed && (Shape != Form::Rows || !Whole()); }
     };
     struct Step {
         uint64_t Id = 0;

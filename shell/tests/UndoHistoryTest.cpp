@@ -393,9 +393,10 @@ private slots:
         QVERIFY(Print(*f.Form) == current);
     }
 
-    // A crop keeps the bands it cut away, not the picture: the state before is rebuilt around
-    // the cropped one, the cropped one is cut from the state before.
-    void CropKeepsOnlyTheBandsCutAway() {
+    // Steps that change part of the picture keep that part: a crop the bands it cut away (the
+    // state before is rebuilt around the cropped one, the cropped one is cut from it), an edit
+    // of a small patch (red-eye, a line of text) the patch's rectangle, not its rows.
+    void PartialStepsKeepOnlyWhatChanged() {
         Fixture f;
         f.Form->OpenChosenFile(f.PhotoPath);
         const QByteArray opened = Print(*f.Form);
@@ -403,18 +404,22 @@ private slots:
         f.Crop(TRect{3, 2, 277, 181});
         QCOMPARE(f.Form->WorkBitmap.Width, 274);
         const QByteArray cropped = Print(*f.Form);
-        // A step after it, so that both sides of the crop are packed (a few rows only).
-        RunPictureCommand(*f.Form, [](BitmapHandle& w) { std::memset(w.Row(50) + 6, 0x11, 60); });
+        // A patch of 20 × 20 pixels in the middle; a step after it, so that its sides are packed.
+        RunPictureCommand(*f.Form, [](BitmapHandle& w) {
+            for (int y = 60; y < 80; ++y) std::memset(w.Row(y) + 300, 0x11, 60);
+        });
         const QByteArray edited = Print(*f.Form);
+        RunPictureCommand(*f.Form, [](BitmapHandle& w) { w.Row(0)[0] ^= 0xFF; });
         f.Form->History.WaitIdle();
         const TUndoHistory::Usage usage = f.Form->History.CurrentUsage();
-        // The bands cut away are 3 + 3 columns and 2 + 3 rows: about 4 % of the picture, before
-        // compression; the picture compressed whole is several times that.
-        QVERIFY2(usage.MemoryBytes - usage.CopyBytes < picture / 12,
+        // The bands cut away are 3 + 3 columns and 2 + 3 rows, the patch 2 × 1200 bytes: about
+        // 6 % of the picture before compression. The patch's 20 rows alone would be 2 × 16 KB,
+        // the picture compressed whole several times that.
+        QVERIFY2(usage.MemoryBytes - usage.CopyBytes < picture / 16,
                  qPrintable(QString::number(usage.MemoryBytes - usage.CopyBytes)));
         for (const auto& [state, print] :
-             std::vector<std::pair<int, QByteArray>>{{1, cropped}, {0, opened}, {2, edited},
-                                                     {0, opened}, {1, cropped}}) {
+             std::vector<std::pair<int, QByteArray>>{{2, edited}, {1, cropped}, {0, opened},
+                                                     {2, edited}, {0, opened}, {1, cropped}}) {
             f.Form->JumpToHistoryState(state);
             QVERIFY2(Print(*f.Form) == print, qPrintable(QString::number(state)));
         }
