@@ -2,8 +2,11 @@
 // icon's deep blue, two snapshots of the icon's landscape laid on it, the program's name with
 // what it does, the icon's sparkle and soft out-of-focus lights. The name and the snapshots sit
 // in the middle 520 pixels, so the narrower strips (down to 542 wide) cut only background. The
-// line under the name is in the language asked for: Korean (the default) or English.
-// Usage: make-banner OUTPUT.png [ko|en]
+// line under the name is in the language asked for: Korean (the default) or English. The narrow
+// banner, for strips too narrow for the wide one's name (the colour dialogs' 204 and 220 pixels),
+// holds one snapshot, the name and a sparkle, the same in every language, inside its middle
+// 200 × 48 pixels.
+// Usage: make-banner OUTPUT.png [ko|en|narrow]
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr int Width = 610, Height = 100;
+constexpr int NarrowWidth = 220, NarrowHeight = 60;
 
 // Deterministic noise: the same banner on every machine.
 double Noise(int i, uint32_t seed) {
@@ -31,18 +36,20 @@ double Noise(int i, uint32_t seed) {
     return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
 }
 
-void Background(QPainter& p) {
-    QLinearGradient deep(0, 0, Width, Height);
+void Background(QPainter& p, int w, int h) {
+    QLinearGradient deep(0, 0, w, h);
     deep.setColorAt(0, QColor(24, 40, 108));
     deep.setColorAt(0.45, QColor(46, 80, 176));
     deep.setColorAt(1, QColor(28, 46, 122));
-    p.fillRect(0, 0, Width, Height, deep);
+    p.fillRect(0, 0, w, h, deep);
     // Out-of-focus lights, warm on the left where the sun of the snapshots is, cool elsewhere.
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < 26; ++i) {
-        const double x = Noise(i, 1) * Width, y = Noise(i, 2) * Height;
-        const double r = 6 + 22 * Noise(i, 3);
-        const QColor c = x < Width * 0.35 ? QColor(255, 210, 150) : QColor(170, 200, 255);
+    const int lights = std::max(8, 26 * w / 610);
+    const double scale = h / 100.0;
+    for (int i = 0; i < lights; ++i) {
+        const double x = Noise(i, 1) * w, y = Noise(i, 2) * h;
+        const double r = (6 + 22 * Noise(i, 3)) * scale;
+        const QColor c = x < w * 0.35 ? QColor(255, 210, 150) : QColor(170, 200, 255);
         QRadialGradient light(QPointF(x, y), r);
         QColor inner = c, outer = c;
         inner.setAlpha(int(22 + 40 * Noise(i, 4)));
@@ -54,11 +61,11 @@ void Background(QPainter& p) {
         p.drawEllipse(QPointF(x, y), r, r);
     }
     // A thin light line along the bottom, as under a toolbar.
-    QLinearGradient line(0, 0, Width, 0);
+    QLinearGradient line(0, 0, w, 0);
     line.setColorAt(0, QColor(255, 255, 255, 0));
     line.setColorAt(0.5, QColor(255, 255, 255, 90));
     line.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRectF(0, Height - 2, Width, 1), line);
+    p.fillRect(QRectF(0, h - 2, w, 1), line);
 }
 
 // A snapshot: white border, the icon's landscape (sky, sun, two hills) or its lake version.
@@ -138,23 +145,55 @@ void Text(QPainter& p, const QString& subtitle) {
     p.drawText(QPointF(x + 2, 74), subtitle);
 }
 
+// The narrow banner: the evening snapshot, the name, a sparkle.
+void DrawNarrow(QPainter& p) {
+    Background(p, NarrowWidth, NarrowHeight);
+    p.save();
+    p.translate(33, 31);
+    p.scale(0.52, 0.52);
+    Snapshot(p, QPointF(0, 0), 6, true);
+    p.restore();
+    QFont title(QStringLiteral("NanumSquareRound"));
+    title.setPixelSize(17);
+    title.setWeight(QFont::ExtraBold);
+    p.setFont(title);
+    const double x = 60, baseline = 37;
+    const QString kivo = QStringLiteral("Kivo"), rest = QStringLiteral(" Image Editor");
+    const double kivoWidth = p.fontMetrics().horizontalAdvance(kivo);
+    p.setPen(QColor(0, 0, 40, 110));
+    p.drawText(QPointF(x + 1, baseline + 1), kivo + rest);
+    p.setPen(QColor(255, 214, 110));
+    p.drawText(QPointF(x, baseline), kivo);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(x + kivoWidth, baseline), rest);
+    Sparkle(p, QPointF(199, 15), 6, 220);
+    Sparkle(p, QPointF(56, 16), 3.5, 190);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const QString language = argc == 3 ? QString::fromLatin1(argv[2]) : QStringLiteral("ko");
-    if (argc < 2 || argc > 3 || (language != "ko" && language != "en")) {
-        std::fprintf(stderr, "usage: make-banner OUTPUT.png [ko|en]\n");
+    if (argc < 2 || argc > 3 || (language != "ko" && language != "en" && language != "narrow")) {
+        std::fprintf(stderr, "usage: make-banner OUTPUT.png [ko|en|narrow]\n");
         return 2;
     }
+    const bool narrow = language == "narrow";
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
-    QImage image(Width, Height, QImage::Format_RGB32);
-    {
+    QImage image(narrow ? NarrowWidth : Width, narrow ? NarrowHeight : Height,
+                 QImage::Format_RGB32);
+    if (narrow) {
         QPainter p(&image);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                          QPainter::SmoothPixmapTransform);
-        Background(p);
+        DrawNarrow(p);
+    } else {
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+        Background(p, Width, Height);
         Snapshot(p, QPointF(118, 52), -8, false);
         Snapshot(p, QPointF(160, 50), 6, true);
         Text(p, Subtitle(language));

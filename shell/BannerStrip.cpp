@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPixmap>
+#include <QResizeEvent>
 
 #include "ShippedContent.h"
 #include "uFunctions.h"
@@ -15,9 +16,22 @@ TBannerStrip::TBannerStrip(QWidget* parent) : QLabel(parent) {
     ShowBanner();
 }
 
+namespace {
+
+// The shipped banner's name with the snapshots beside it takes some 400 of its 610 pixels: a
+// narrower strip would cut into the name.
+constexpr int NarrowerThanTheName = 400;
+const QString NarrowBannerName = QStringLiteral("Banner/kivobanner_narrow.png");
+
+}  // namespace
+
 void TBannerStrip::ShowBanner() {
     const QString shipped = ShippedContentFolder();
     QStringList candidates{BannerFile()};
+    if (Narrow) {
+        candidates << ContentFolderPath() + NarrowBannerName;
+        if (!shipped.isEmpty()) candidates << shipped + "/" + NarrowBannerName;
+    }
     for (const QString& language : {QString(), QStringLiteral("ko")}) {
         candidates << DefaultBannerFile(language);
         if (!shipped.isEmpty()) candidates << shipped + "/" + DefaultBannerName(language);
@@ -55,6 +69,14 @@ bool TBannerStrip::Play(const QString& file) {
 void TBannerStrip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) ShowBanner();
     QLabel::changeEvent(event);
+}
+
+void TBannerStrip::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    const bool narrow = width() < NarrowerThanTheName;
+    if (narrow == Narrow) return;
+    Narrow = narrow;
+    ShowBanner();
 }
 
 void TBannerStrip::mouseReleaseEvent(QMouseEvent* event) {

@@ -3,7 +3,9 @@
 // The banner strip of the dialogs: the fetched banner GIF, animated, when it is there; else the
 // banner shipped with the content in the language installed (the user's copy, or the installed
 // one when the content was not copied; the Korean one when there is none in that language),
-// picked again when the language changes; the maker's home page opened when it is clicked.
+// picked again when the language changes; in a strip too narrow for the shipped banner's name,
+// the shipped narrow banner (the same in every language); the maker's home page opened when it
+// is clicked.
 
 #include <QLabel>
 #include <QString>
@@ -23,10 +25,12 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QMovie* Movie = nullptr;
     QString Shown;
+    bool Narrow = false;
     // Shows the first banner there is, in the order above.
     void ShowBanner();
     bool Play(const QString& file);

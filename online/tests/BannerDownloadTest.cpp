@@ -384,6 +384,46 @@ private slots:
         qunsetenv("KIVO_PROGRAM_FILES");
     }
 
+    // A strip too narrow for the shipped banner's name (the colour dialogs') shows the narrow
+    // banner, the same in either language; widened, the language's wide one again.
+    void narrowStripsShowTheNarrowBanner() {
+        const QString narrow = ShippedContentFolder() + "/Banner/kivobanner_narrow.png";
+        QCOMPARE(QImage(narrow).size(), QSize(220, 60));
+        QTemporaryDir programFiles;
+        qputenv("KIVO_PROGRAM_FILES", (programFiles.path() + "/").toUtf8());
+        qputenv("KIVO_WEB_BASE", "http://127.0.0.1:9");
+        QDir().mkpath(ContentFolderPath());
+        for (const QString lang : {"ko", "en"}) {
+            QVERIFY(InstallLanguage(lang));
+            {
+                kivo::test::EditorFixture editor;
+                editor.Load(kivo::test::TestPhoto(80, 60));
+                for (const QString caption : {"명도/대조/감마", "빨강(R)/초록(G)/파랑(B)"}) {
+                    QString shown;
+                    auto ran = kivo::test::WhenModal<QDialog>([&](QDialog* d) {
+                        if (auto* strip = d->findChild<TBannerStrip*>()) shown = strip->Source();
+                        d->reject();
+                    });
+                    editor.Click("menu", caption);
+                    QVERIFY2(*ran, qPrintable(caption));
+                    QCOMPARE(shown, narrow);
+                }
+            }
+            TBannerStrip strip;
+            strip.resize(220, 50);
+            strip.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&strip));
+            QCOMPARE(strip.Source(), narrow);
+            strip.resize(610, 100);
+            QTRY_COMPARE(strip.Source(),
+                         lang == "ko" ? ShippedBanner()
+                                      : ShippedContentFolder() + "/Banner/kivobanner_en.png");
+        }
+        QVERIFY(InstallLanguage("ko"));
+        qunsetenv("KIVO_PROGRAM_FILES");
+        qunsetenv("KIVO_WEB_BASE");
+    }
+
     void aboutMenuLinks() {
         qputenv("KIVO_WEB_BASE", "http://127.0.0.1:9");
         kivo::test::EditorFixture editor;
