@@ -1,9 +1,12 @@
 #include "FrmAbout.h"
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kivo/platform/Platform.h"
 #include "uFunctions.h"
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
@@ -11,7 +14,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(parent ? parent->window()->windowTitle() : QString());
-    setFixedSize(396, 285);
+    // Wide enough for the title bar to show the whole caption.
+    setFixedSize(std::max(396, kivo::platform::WindowWidthForTitle(windowTitle())), 285);
     auto* layout = new QVBoxLayout(this);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");

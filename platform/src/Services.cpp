@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -67,6 +69,10 @@ public:
             add(QMessageBox::Cancel, QCoreApplication::translate("MessageBox", "취소"));
             break;
         }
+        // The caption whole in the title bar, even above a short message.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(WindowWidthForTitle(box.windowTitle()), 0),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
@@ -265,6 +271,12 @@ Services RealServices() {
 }
 
 }  // namespace
+
+int WindowWidthForTitle(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 120;
+}
 
 MessageBoxes& RealMessageBoxes() {
     static QtMessageBoxes instance;

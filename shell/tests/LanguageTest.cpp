@@ -191,6 +191,9 @@ private slots:
             },
             [&](QWidget* box) {
                 boxTitle = box->windowTitle();
+                QTest::qWaitForWindowExposed(box);
+                QVERIFY2(box->width() >= kivo::platform::WindowWidthForTitle(boxTitle),
+                         qPrintable(QString("%1 wide").arg(box->width())));
                 for (auto* b : box->findChildren<QAbstractButton*>()) boxButtons << b->text();
                 box->close();
             }));
@@ -200,7 +203,8 @@ private slots:
             QVERIFY2(boxButtons.contains(b), qPrintable(boxButtons.join('|')));
     }
 
-    // The dialogs (most with a fixed layout) show every caption whole in both languages.
+    // The dialogs (most with a fixed layout) show every caption whole in both languages, their
+    // title in the title bar too.
     void FixedDialogsShowTheirCaptionsWhole_data() {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("command");
@@ -210,7 +214,8 @@ private slots:
                   "actControlBBoshasy", "actHightClassAlphaBorder", "actHightClassLayer",
                   "actControlPixelCombine", "actHightClassAccessory", "actHightClassComicFilter",
                   "actHightClassInputFrame", "actHightClassMix", "actHightClassMotionBlur",
-                  "actImageSizeControl", "actResultFuncAddToZip", "actViewShearImage"})
+                  "actImageSizeControl", "actResultFuncAddToZip", "actViewShearImage",
+                  "TBXItemAbout"})
                 QTest::newRow(qPrintable(QString("%1 %2").arg(lang, command))) << lang << command;
     }
     void FixedDialogsShowTheirCaptionsWhole() {
@@ -223,6 +228,9 @@ private slots:
         QVERIFY(Drive([&] { f.Form->RunCommand(command); },
                       [&](QWidget* dialog) {
                           cut = CutTexts(dialog);
+                          // The title bar's room for the caption.
+                          if (dialog->width() < kivo::platform::WindowWidthForTitle(dialog->windowTitle()))
+                              cut << "title: " + dialog->windowTitle();
                           dialog->close();
                       }));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));

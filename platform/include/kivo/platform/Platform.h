@@ -163,6 +163,10 @@ private:
     Services Previous;
 };
 
+// How wide a window must be for the window manager to show its whole title: the title in a
+// bold face of the application's font, and room for the frame's icon and buttons.
+int WindowWidthForTitle(const QString& title);
+
 // The real services, for callers that need one of them explicitly.
 MessageBoxes& RealMessageBoxes();
 Pickers& RealPickers();
