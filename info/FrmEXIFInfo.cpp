@@ -67,6 +67,8 @@ void TEXIFForm::FillExifList(const QString& path) {
         // The names are the reader's Korean texts: shown in the language installed.
         auto* name = new QTableWidgetItem(tr(rows[size_t(i)].Name.c_str()));
         auto* info = new QTableWidgetItem(value);
+        // A long name (a tag the reader knows by its English name) whole on hovering.
+        name->setToolTip(name->text());
         info->setToolTip(value);
         ListView->setItem(i, 0, name);
         ListView->setItem(i, 1, info);

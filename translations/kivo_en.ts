@@ -3558,7 +3558,7 @@ A strength of 130 to 160 suits most photos.</translation>
     <name>TThumbStrip</name>
     <message>
         <source> … (대소문자 구분 없이, 편집기가 여는 모든 형식)</source>
-        <translation> … (any case; every format the editor opens)</translation>
+        <translation> … (any case; every format it opens)</translation>
     </message>
     <message>
         <source>보이는 사진 형식 (대소문자 구분 없음):

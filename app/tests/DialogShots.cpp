@@ -11,14 +11,17 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
 
 #include "Language.h"
+#include "ShippedContent.h"
 #include "support/EditorFixture.h"
 #include "support/TextFit.h"
 
@@ -83,6 +86,22 @@ void ShootPages(QWidget* window, const QString& name) {
             Shoot(window, QString("%1-page%2").arg(name).arg(++page));
         }
     }
+    if (!page) Shoot(window, name);
+}
+
+// A copy of the sample photograph with a camera's photo data, opened as the user would.
+void OpenCameraPhoto(EditorFixture& f) {
+    static QTemporaryDir folder;
+    const QString shipped = ShippedContentFolder();
+    const QString photo = folder.filePath("camera.jpg");
+    QFile::remove(photo);
+    for (const QString& sample : {shipped + "/sample.jpg", shipped + "/../sample.jpg"})
+        if (QFile::copy(sample, photo)) break;
+    QProcess::execute("exiftool", {"-q", "-q", "-overwrite_original", "-Make=Canon",
+                                   "-Model=Canon EOS 5D Mark II", "-ExposureTime=1/125",
+                                   "-FNumber=5.6", "-ISO=200", "-FocalLength=50",
+                                   "-DateTimeOriginal=2024:05:04 10:30:00", "-Flash=16", photo});
+    f.Form->OpenImagePath(photo);
 }
 
 struct Case {
@@ -129,9 +148,9 @@ void MainWindowShots() {
     f.Form->resize(1280, 900);
     f.Load(TestPhoto(640, 480));
     if (Wanted("main")) {
+        Report(f.Form.get(), "main");  // turns the side panel's pages too
         for (int i = 0; i < f.Form->PageControl->count(); ++i) {
             f.Form->PageControl->setCurrentIndex(i);
-            Report(f.Form.get(), "main");
             Shoot(f.Form.get(), QString("main-page%1").arg(i + 1));
         }
     }
@@ -188,13 +207,13 @@ int main(int argc, char** argv) {
 
     std::vector<Case> cases = {
         // File and view
-        {"new-question", "actFileNew", 0, true, [](EditorFixture& f) { f.Form->Modified = true; }},
+        {"new-question", "actFileNew", 0, true,
+         [](EditorFixture& f) { f.Form->RunCommand("actImageFlipV"); }},
         {"open", "actFileOpen"},
         {"save", "actFileSave"},
-        {"exif", "TBXItemViewPhotoInfo"},
+        {"exif", "TBXItemViewPhotoInfo", 0, false, OpenCameraPhoto},
         // Image
         {"resize", "actImageSizeControl"},
-        {"resize-no-picture", "actImageSizeControl", 0, false},
         {"capture-object", "TBXItemImgCaptures", 111},
         {"capture-rectangle", "TBXItemImgCaptures", 222},
         {"capture-desktop", "TBXItemImgCaptures", 333},

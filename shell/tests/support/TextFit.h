@@ -25,7 +25,10 @@ inline QStringList CutTexts(QWidget* dialog) {
         QApplication::processEvents();
         for (auto* l : dialog->findChildren<QLabel*>()) {
             if (!l->isVisible() || l->wordWrap()) continue;
-            for (const QString& line : l->text().split('\n'))
+            // A label for a buddy shows its mnemonic's "&" as an underline.
+            QString text = l->text();
+            if (l->buddy()) text.replace("&&", QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
+            for (const QString& line : text.split('\n'))
                 if (l->fontMetrics().horizontalAdvance(line) > l->contentsRect().width())
                     cut << line;
         }
