@@ -38,17 +38,22 @@ inline kivo::IccProfile HugeProfile(size_t bytes) {
     return AdobeRgbCompatibleProfile(description.c_str());
 }
 
-// A grey (single channel) profile, as black-and-white photos carry.
-inline kivo::IccProfile GreyProfile() {
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-    cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), curve);
-    cmsFreeToneCurve(curve);
+// The profile's ICC bytes; the profile is closed.
+inline kivo::IccProfile TakeProfileBytes(cmsHPROFILE p) {
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(p, nullptr, &size);
     kivo::IccProfile bytes(size);
     cmsSaveProfileToMem(p, bytes.data(), &size);
     cmsCloseProfile(p);
     return bytes;
+}
+
+// A grey (single channel) profile, as black-and-white photos carry.
+inline kivo::IccProfile GreyProfile() {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE p = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    return TakeProfileBytes(p);
 }
 
 // An sRGB-primaries profile whose curves are damaged in a way a parser accepts: black maps to
@@ -61,12 +66,7 @@ inline kivo::IccProfile OverflowingCurveProfile() {
     const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
     cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(curve);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(p, nullptr, &size);
-    kivo::IccProfile bytes(size);
-    cmsSaveProfileToMem(p, bytes.data(), &size);
-    cmsCloseProfile(p);
-    return bytes;
+    return TakeProfileBytes(p);
 }
 
 // The profile with its data colour space (header bytes 16..19) replaced, e.g. "CMYK".
